@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolvenar::cli {
+
+/// Runs `kolvenar-cli 115 ...` or `kolvenar-cli nami ...`. `args` holds the command
+/// name first, then its arguments. Returns the exit status, or nothing when the
+/// command is not one of these.
+std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::ostream& out,
+                                     std::ostream& err);
+
+/// Usage lines of the netdisk commands, for the CLI's help text.
+const char* NetdiskUsage();
+
+} // namespace kolvenar::cli

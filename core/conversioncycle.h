@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+class CodePage;
+
+/// The five address boxes of the main window and the monitor switch.
+struct AddressBoard {
+    std::u16string text1; // real address
+    std::u16string text2; // Thunder link
+    std::u16string text3; // FlashGet link
+    std::u16string text4; // QQ Whirlwind link
+    std::u16string text5; // RayFile link
+    bool monitoring = false; // Check1
+
+    void toggleMonitoring() { monitoring = !monitoring; }
+    bool operator==(const AddressBoard&) const = default;
+};
+
+/// One tick of the 1800 ms timer: looks for a source on the clipboard (monitoring on)
+/// or in the boxes and rewrites the other boxes. `clipboard` is empty when the
+/// clipboard holds no text.
+void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
+                        const CodePage& codePage);
+
+} // namespace kolvenar

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+/// Converts between UTF-16 text and the bytes of an ANSI code page, through iconv.
+/// Characters the code page lacks become "?"; byte sequences that are not valid in
+/// the code page decode to U+FFFD. The descriptors are opened once per instance.
+/// Safe to use from several threads at once.
+class CodePage {
+public:
+    explicit CodePage(std::string name = "CP936");
+    ~CodePage();
+    CodePage(const CodePage&) = delete;
+    CodePage& operator=(const CodePage&) = delete;
+
+    /// False when iconv does not know the code page (conversions then treat text as Latin-1).
+    bool valid() const;
+    const std::string& name() const;
+
+    std::string toBytes(std::u16string_view text) const;
+    std::u16string toText(std::string_view bytes) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace kolvenar

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolvenar::net {
+
+/// Why a request produced no answer. Converted from libcurl's codes at the edge.
+enum class HttpError {
+    None,          // an answer arrived (any status)
+    NoSession,     // the process-wide client could not be opened
+    InvalidUrl,
+    ConnectFailed, // refused, unreachable, name not resolved
+    Timeout,       // a phase made no progress within its bound, or the total bound ran out
+    SendFailed,
+    ReceiveFailed, // the connection broke before the answer was complete
+    Other,
+};
+
+struct HttpCredential {
+    std::string user;
+    std::string password;
+};
+
+/// One request, as plain values. Texts are bytes (already in the code page).
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;                  // absolute: "http://host[:port]/path?query"
+    std::vector<std::string> headers; // extra lines "Name: value", in order
+    std::chrono::milliseconds connectTimeout{60000};
+    std::chrono::milliseconds sendTimeout{60000};
+    std::chrono::milliseconds receiveTimeout{60000};
+    std::chrono::milliseconds totalTimeout{0}; // 0: no overall bound
+    std::optional<HttpCredential> serverCredential;
+    std::optional<HttpCredential> proxyCredential;
+};
+
+struct HttpResponse {
+    HttpError error = HttpError::None;
+    long status = 0;         // HTTP status code when error is None
+    std::string contentType; // the Content-Type header, if any
+    std::string body;        // raw bytes as received (partial when the transfer broke)
+
+    bool answered() const { return error == HttpError::None; }
+};
+
+/// The process-wide HTTP client. perform() blocks; it may be called from a worker thread.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual HttpResponse perform(const HttpRequest& request) = 0;
+};
+
+} // namespace kolvenar::net

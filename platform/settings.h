@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+/// Hosts, tokens and credentials, read once at start-up and never written back.
+/// Hosts may carry a port ("127.0.0.1:8080"). The checksum token and the credential
+/// have no compiled-in value and are never logged or shown.
+struct Settings {
+    std::string share115Host = "u.115.com";
+    std::string share115AltHost = "115.com";
+    std::string api115Host = "u.115.com";
+    std::string checksumToken;
+    std::string httpCredential;
+    std::string namiHost = "d.namipan.com";
+    std::string probeTarget = "http://www.baidu.com";
+    std::string updateHost = "www.kolvenar.com";
+    std::string makerSite = "http://www.kolvenar.com";
+    std::string codePage = "CP936";
+};
+
+/// $KOLVENAR_CONFIG if set, else $XDG_CONFIG_HOME/kolvenar/kolvenar.conf
+/// (~/.config/kolvenar/kolvenar.conf).
+std::filesystem::path SettingsPath();
+
+/// Parses INI text over the defaults; a malformed line is skipped with a warning.
+Settings ParseSettings(std::string_view text, std::ostream& warnings);
+
+/// Reads the settings file; a missing file gives the defaults.
+Settings LoadSettings(std::ostream& warnings);
+
+} // namespace kolvenar

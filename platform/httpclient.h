@@ -55,3 +55,14 @@ public:
 };
 
 } // namespace kolvenar::net
+
+#include <memory>
+
+namespace kolvenar::net {
+
+/// Initialises libcurl once for the process and opens the process-wide client with
+/// the user agent and the proxy of the standard proxy environment variables.
+/// Returns nothing when the client cannot be opened.
+std::unique_ptr<HttpClient> OpenHttpSession(const std::string& userAgent);
+
+} // namespace kolvenar::net

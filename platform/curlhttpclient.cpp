@@ -1,1 +1,285 @@
 // SPDX-License-Identifier: MIT
+#include "platform/httpclient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace kolvenar::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libcurl reads into its buffer in pieces of this size at most, so the body arrives
+// in the same small reads the program has always used.
+constexpr long kReadChunk = 2048;
+
+// A Content-Length larger than this is not trusted for reserving memory up front.
+constexpr curl_off_t kMaxReserve = curl_off_t{512} * 1024 * 1024;
+
+/// Owns one easy handle; copying is deleted so the handle is released exactly once.
+class CurlHandle {
+public:
+    CurlHandle() : m_handle(curl_easy_init()) {}
+    ~CurlHandle()
+    {
+        if (m_handle)
+            curl_easy_cleanup(m_handle);
+    }
+    CurlHandle(const CurlHandle&) = delete;
+    CurlHandle& operator=(const CurlHandle&) = delete;
+
+    CURL* get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+private:
+    CURL* m_handle;
+};
+
+/// Owns a header list.
+class CurlHeaders {
+public:
+    CurlHeaders() = default;
+    ~CurlHeaders() { curl_slist_free_all(m_list); }
+    CurlHeaders(const CurlHeaders&) = delete;
+    CurlHeaders& operator=(const CurlHeaders&) = delete;
+
+    bool append(const std::string& line)
+    {
+        curl_slist* next = curl_slist_append(m_list, line.c_str());
+        if (!next)
+            return false;
+        m_list = next;
+        return true;
+    }
+    curl_slist* get() const { return m_list; }
+
+private:
+    curl_slist* m_list = nullptr;
+};
+
+/// What the callbacks of one transfer share: the body so far and the progress clock
+/// behind the send and receive bounds.
+struct Transfer {
+    const HttpRequest* request = nullptr;
+    CURL* handle = nullptr;
+    std::string body;
+    bool reserved = false;
+    bool connected = false;   // the connection (to the server or the proxy) stands
+    bool requestSent = false; // the request headers went out
+    bool stalled = false;     // a phase made no progress within its bound
+    Clock::time_point lastProgress = Clock::now();
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* userData)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    const size_t length = size * count;
+    if (!transfer->reserved) {
+        transfer->reserved = true;
+        curl_off_t expected = -1;
+        if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) ==
+                CURLE_OK &&
+            expected > 0 && expected <= kMaxReserve)
+            transfer->body.reserve(static_cast<size_t>(expected));
+    }
+    transfer->body.append(data, length);
+    transfer->lastProgress = Clock::now();
+    return length;
+}
+
+int onPrerequest(void* userData, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    transfer->connected = true;
+    transfer->lastProgress = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+int onDebug(CURL*, curl_infotype type, char*, size_t, void* userData)
+{
+    // Only the moments are used; nothing of the traffic (credentials included) is kept.
+    auto* transfer = static_cast<Transfer*>(userData);
+    switch (type) {
+    case CURLINFO_HEADER_OUT:
+        transfer->requestSent = true;
+        transfer->lastProgress = Clock::now();
+        break;
+    case CURLINFO_HEADER_IN:
+    case CURLINFO_DATA_IN:
+        transfer->lastProgress = Clock::now();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    // Before the connection stands, libcurl's own connect time-out applies.
+    if (!transfer->connected)
+        return 0;
+    const auto bound =
+        transfer->requestSent ? transfer->request->receiveTimeout : transfer->request->sendTimeout;
+    if (bound.count() > 0 && Clock::now() - transfer->lastProgress > bound) {
+        transfer->stalled = true;
+        return 1; // aborts the transfer
+    }
+    return 0;
+}
+
+HttpError toHttpError(CURLcode code, bool stalled)
+{
+    switch (code) {
+    case CURLE_OK:
+        return HttpError::None;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return stalled ? HttpError::Timeout : HttpError::Other;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpError::InvalidUrl;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return HttpError::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpError::Timeout;
+    case CURLE_SEND_ERROR:
+        return HttpError::SendFailed;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return HttpError::ReceiveFailed;
+    default:
+        return HttpError::Other;
+    }
+}
+
+bool hasHeader(const std::vector<std::string>& headers, const char* name)
+{
+    const size_t length = std::strlen(name);
+    return std::any_of(headers.begin(), headers.end(), [&](const std::string& line) {
+        return line.size() > length && line[length] == ':' &&
+               std::equal(name, name + length, line.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    });
+}
+
+class CurlHttpClient final : public HttpClient {
+public:
+    explicit CurlHttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)) {}
+
+    HttpResponse perform(const HttpRequest& request) override;
+
+private:
+    std::string m_userAgent;
+};
+
+HttpResponse CurlHttpClient::perform(const HttpRequest& request)
+{
+    HttpResponse response;
+    CurlHandle handle;
+    CurlHeaders headers;
+    if (!handle) {
+        response.error = HttpError::Other;
+        return response;
+    }
+    CURL* curl = handle.get();
+
+    // Exactly the caller's header lines after Host and User-Agent: libcurl's default
+    // Accept goes unless the caller gives one, and no Expect or Pragma is ever added.
+    bool headersOk = true;
+    for (const std::string& line : request.headers)
+        headersOk = headersOk && headers.append(line);
+    if (!hasHeader(request.headers, "Accept"))
+        headersOk = headersOk && headers.append("Accept:");
+    if (!hasHeader(request.headers, "Proxy-Connection"))
+        headersOk = headersOk && headers.append("Proxy-Connection:");
+    if (!headersOk) {
+        response.error = HttpError::Other;
+        return response;
+    }
+
+    Transfer transfer;
+    transfer.request = &request;
+    transfer.handle = curl;
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.method == "HEAD")
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    else if (request.method != "GET")
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReadChunk);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+
+    if (request.connectTimeout.count() > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(request.connectTimeout.count()));
+    if (request.totalTimeout.count() > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+    // The proxy comes from the standard environment variables, which libcurl reads
+    // itself. Credentials are sent only where the request names them, and never to
+    // another host: redirects are not followed.
+    if (request.serverCredential) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverCredential->user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverCredential->password.c_str());
+    }
+    if (request.proxyCredential) {
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxyCredential->user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxyCredential->password.c_str());
+    }
+
+    const CURLcode code = curl_easy_perform(curl);
+    response.error = toHttpError(code, transfer.stalled);
+
+    long status = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        response.status = status;
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        response.contentType = contentType;
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+} // namespace
+
+std::unique_ptr<HttpClient> OpenHttpSession(const std::string& userAgent)
+{
+    static std::once_flag once;
+    static CURLcode initResult = CURLE_FAILED_INIT;
+    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (initResult != CURLE_OK)
+        return nullptr;
+    return std::make_unique<CurlHttpClient>(userAgent);
+}
+
+} // namespace kolvenar::net

@@ -10,8 +10,8 @@ namespace kolvenar::net {
 
 /// Why a request produced no answer. Converted from libcurl's codes at the edge.
 enum class HttpError {
-    None,          // an answer arrived (any status)
-    NoSession,     // the process-wide client could not be opened
+    None,      // an answer arrived (any status)
+    NoSession, // the process-wide client could not be opened
     InvalidUrl,
     ConnectFailed, // refused, unreachable, name not resolved
     Timeout,       // a phase made no progress within its bound, or the total bound ran out
@@ -40,7 +40,8 @@ struct HttpRequest {
 
 struct HttpResponse {
     HttpError error = HttpError::None;
-    long status = 0;         // HTTP status code when error is None
+    long status = 0;         // HTTP status code once a status line arrived (even when the
+                             // body broke afterwards), else 0
     std::string contentType; // the Content-Type header, if any
     std::string body;        // raw bytes as received (partial when the transfer broke)
 

@@ -1,1 +1,136 @@
 // SPDX-License-Identifier: MIT
+#include "platform/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace kolvenar {
+
+namespace {
+
+struct Key {
+    const char* name;
+    std::string Settings::*field;
+    bool mayBeEmpty; // the token and the credential have no default; a host must not be blank
+};
+
+constexpr Key kKeys[] = {
+    {"share115Host", &Settings::share115Host, false},
+    {"share115AltHost", &Settings::share115AltHost, false},
+    {"api115Host", &Settings::api115Host, false},
+    {"checksumToken", &Settings::checksumToken, true},
+    {"httpCredential", &Settings::httpCredential, true},
+    {"namiHost", &Settings::namiHost, false},
+    {"probeTarget", &Settings::probeTarget, false},
+    {"updateHost", &Settings::updateHost, false},
+    {"makerSite", &Settings::makerSite, false},
+    {"codePage", &Settings::codePage, false},
+};
+
+std::string_view Trim(std::string_view s)
+{
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+const Key* FindKey(std::string_view name)
+{
+    for (const Key& key : kKeys) {
+        if (name == key.name)
+            return &key;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::filesystem::path SettingsPath()
+{
+    if (const char* explicitPath = std::getenv("KOLVENAR_CONFIG"); explicitPath && *explicitPath)
+        return explicitPath;
+    std::filesystem::path base;
+    // The XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return base / "kolvenar" / "kolvenar.conf";
+}
+
+Settings ParseSettings(std::string_view text, std::ostream& warnings)
+{
+    Settings settings;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    size_t lineNumber = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']')
+            continue; // sections only group keys
+        // Warnings name the line and at most the key: a malformed line may well be a
+        // token or credential with its "=" missing, so its text is never repeated.
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) {
+            warnings << "kolvenar: settings line " << lineNumber
+                     << ": not of the form key=value, skipped\n";
+            continue;
+        }
+        const std::string_view name = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        const Key* key = FindKey(name);
+        if (!key) {
+            warnings << "kolvenar: settings line " << lineNumber << ": unknown key \"" << name
+                     << "\", ignored\n";
+            continue;
+        }
+        if (value.empty() && !key->mayBeEmpty) {
+            warnings << "kolvenar: settings line " << lineNumber << ": " << key->name
+                     << " is empty, the default is kept\n";
+            continue;
+        }
+        settings.*(key->field) = std::string(value);
+    }
+    return settings;
+}
+
+Settings LoadSettings(std::ostream& warnings)
+{
+    const std::filesystem::path path = SettingsPath();
+    if (path.empty())
+        return Settings{};
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return Settings{};
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        warnings << "kolvenar: the settings file " << path.string()
+                 << " is not a regular file, using the defaults\n";
+        return Settings{};
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file)
+        text << file.rdbuf();
+    if (!file || file.bad()) {
+        warnings << "kolvenar: cannot read the settings file " << path.string()
+                 << ", using the defaults\n";
+        return Settings{};
+    }
+    return ParseSettings(text.view(), warnings);
+}
+
+} // namespace kolvenar

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace kolvenar {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Sets (or unsets) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("kolvenar-settings-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path write(const fs::path& relative, const std::string& text)
+    {
+        const fs::path path = m_dir / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    fs::path m_dir;
+};
+
+TEST(ParseSettings, DefaultsWhenEmpty)
+{
+    std::ostringstream warnings;
+    const Settings s = ParseSettings("", warnings);
+    const Settings defaults;
+    EXPECT_EQ(s.share115Host, defaults.share115Host);
+    EXPECT_EQ(s.codePage, "CP936");
+    EXPECT_TRUE(s.checksumToken.empty());
+    EXPECT_TRUE(s.httpCredential.empty());
+    EXPECT_FALSE(s.updateHost.empty());
+    EXPECT_EQ(warnings.str(), "");
+}
+
+TEST(ParseSettings, ReadsEveryKeyWithSectionsCommentsAndSpaces)
+{
+    std::ostringstream warnings;
+    const Settings s = ParseSettings("\xEF\xBB\xBF; comment\r\n"
+                                     "# another\n"
+                                     "[General]\n"
+                                     "  share115Host = 127.0.0.1:8080  \r\n"
+                                     "share115AltHost=127.0.0.2\n"
+                                     "api115Host=\t127.0.0.3:81\n"
+                                     "checksumToken=abc=def\n"
+                                     "httpCredential=0123456789\n"
+                                     "namiHost=127.0.0.4:82\n"
+                                     "probeTarget=127.0.0.1\n"
+                                     "\n"
+                                     "updateHost=127.0.0.5:83\n"
+                                     "makerSite=http://127.0.0.1:9/\n"
+                                     "codePage=GB18030",
+                                     warnings);
+    EXPECT_EQ(warnings.str(), "");
+    EXPECT_EQ(s.share115Host, "127.0.0.1:8080");
+    EXPECT_EQ(s.share115AltHost, "127.0.0.2");
+    EXPECT_EQ(s.api115Host, "127.0.0.3:81");
+    EXPECT_EQ(s.checksumToken, "abc=def"); // only the first "=" separates
+    EXPECT_EQ(s.httpCredential, "0123456789");
+    EXPECT_EQ(s.namiHost, "127.0.0.4:82");
+    EXPECT_EQ(s.probeTarget, "127.0.0.1");
+    EXPECT_EQ(s.updateHost, "127.0.0.5:83");
+    EXPECT_EQ(s.makerSite, "http://127.0.0.1:9/");
+    EXPECT_EQ(s.codePage, "GB18030");
+}
+
+TEST(ParseSettings, BadLinesAreSkippedWithWarningsThatHideSecrets)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* warningPart;
+    } rows[] = {
+        {"no equals sign", "checksumToken s3cr3tX\nnamiHost=127.0.0.1:1\n", "line 1"},
+        {"no key", "= s3cr3tX\nnamiHost=127.0.0.1:1\n", "line 1"},
+        {"unknown key", "passw0rd=s3cr3tX\nnamiHost=127.0.0.1:1\n", "unknown key \"passw0rd\""},
+        {"empty host", "namiHost=127.0.0.1:1\nshare115Host=\n", "share115Host is empty"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ostringstream warnings;
+        const Settings s = ParseSettings(row.text, warnings);
+        EXPECT_EQ(s.namiHost, "127.0.0.1:1"); // the good line still counts
+        EXPECT_EQ(s.share115Host, Settings{}.share115Host);
+        EXPECT_NE(warnings.str().find(row.warningPart), std::string::npos) << warnings.str();
+        EXPECT_EQ(warnings.str().find("s3cr3tX"), std::string::npos) << warnings.str();
+    }
+}
+
+TEST_F(SettingsFiles, PathFollowsConfigThenXdgThenHome)
+{
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", "/some/where.conf");
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+        EXPECT_EQ(SettingsPath(), fs::path("/some/where.conf"));
+    }
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", nullptr);
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+        EXPECT_EQ(SettingsPath(), fs::path("/xdg/kolvenar/kolvenar.conf"));
+    }
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", "");
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
+        ScopedEnv home("HOME", "/home/u");
+        EXPECT_EQ(SettingsPath(), fs::path("/home/u/.config/kolvenar/kolvenar.conf"));
+    }
+}
+
+TEST_F(SettingsFiles, LoadReadsTheFileOrFallsBackToDefaults)
+{
+    std::ostringstream warnings;
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", nullptr);
+        ScopedEnv xdg("XDG_CONFIG_HOME", m_dir.c_str());
+        write("kolvenar/kolvenar.conf", "namiHost=127.0.0.1:7000\n");
+        EXPECT_EQ(LoadSettings(warnings).namiHost, "127.0.0.1:7000");
+    }
+    {
+        const fs::path path = write("override.conf", "[General]\nupdateHost=127.0.0.1:7001\n");
+        ScopedEnv config("KOLVENAR_CONFIG", path.c_str());
+        ScopedEnv xdg("XDG_CONFIG_HOME", m_dir.c_str());
+        const Settings s = LoadSettings(warnings);
+        EXPECT_EQ(s.updateHost, "127.0.0.1:7001");
+        EXPECT_EQ(s.namiHost, Settings{}.namiHost);
+    }
+    EXPECT_EQ(warnings.str(), "");
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", (m_dir / "missing.conf").c_str());
+        EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
+        EXPECT_EQ(warnings.str(), ""); // a missing file is normal
+    }
+    {
+        ScopedEnv config("KOLVENAR_CONFIG", m_dir.c_str()); // a directory
+        EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
+        EXPECT_NE(warnings.str().find("not a regular file"), std::string::npos);
+    }
+}
+
+TEST(SettingsExample, DocumentsEveryKeyAndParsesCleanly)
+{
+    std::ifstream file(std::string(KOLVENAR_TEST_DATA) + "/../../resources/kolvenar.conf.example");
+    ASSERT_TRUE(file);
+    std::ostringstream text;
+    text << file.rdbuf();
+    for (const char* key :
+         {"share115Host", "share115AltHost", "api115Host", "checksumToken", "httpCredential",
+          "namiHost", "probeTarget", "updateHost", "makerSite", "codePage"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(text.str().find(key), std::string::npos);
+    }
+    std::ostringstream warnings;
+    ParseSettings(text.str(), warnings);
+    EXPECT_EQ(warnings.str(), "");
+}
+
+} // namespace
+} // namespace kolvenar

@@ -61,6 +61,10 @@ public:
 
 namespace kolvenar::net {
 
+/// The user agent of the process-wide client; sites identify the program by it.
+inline constexpr const char* kProgramUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.3)";
+
 /// Initialises libcurl once for the process and opens the process-wide client with
 /// the user agent and the proxy of the standard proxy environment variables.
 /// Returns nothing when the client cannot be opened.

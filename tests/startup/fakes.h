@@ -113,6 +113,19 @@ public:
     }
 };
 
+/// Hands every request to a client that the test keeps.
+class ForwardingHttpClient final : public net::HttpClient {
+public:
+    explicit ForwardingHttpClient(net::HttpClient& target) : m_target(target) {}
+    net::HttpResponse perform(const net::HttpRequest& request) override
+    {
+        return m_target.perform(request);
+    }
+
+private:
+    net::HttpClient& m_target;
+};
+
 /// The four bytes of an address as they lie in memory.
 inline std::uint32_t Address(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4)
 {

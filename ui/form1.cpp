@@ -1,1 +1,503 @@
 // SPDX-License-Identifier: MIT
+#include "ui/form1.h"
+
+#include "core/conversioncycle.h"
+#include "platform/codepage.h"
+#include "platform/httpclient.h"
+#include "platform/messagebox.h"
+#include "platform/qt/clipboard.h"
+#include "platform/qt/trayicon.h"
+#include "platform/qt/urlopener.h"
+#include "platform/settings.h"
+#include "ui/appinfo.h"
+#include "ui/artwork.h"
+#include "ui/buttonfactory.h"
+#include "ui/linecontrol.h"
+#include "ui/uistyle.h"
+#include "ui/windowtexts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kolvenar {
+
+namespace {
+
+constexpr int kTickMilliseconds = 1800;
+constexpr QColor kGreen{0, 128, 0}; // &H00008000&
+
+// Buttons all share one size: 1215 x 255 twips.
+constexpr int kButtonWidthTwips = 1215;
+constexpr int kButtonHeightTwips = 255;
+
+void WriteIfChanged(QLineEdit* box, const std::u16string& text)
+{
+    // Rewriting an unchanged box would throw away the user's cursor and selection on
+    // every tick.
+    const QStringView value(text.data(), static_cast<qsizetype>(text.size()));
+    if (box->text() != value)
+        box->setText(value.toString());
+}
+
+bool IsLeftClickRelease(QEvent* event, QWidget* widget)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    return mouse->button() == Qt::LeftButton &&
+           widget->rect().contains(mouse->position().toPoint());
+}
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_services(std::move(services)), m_background(BackgroundPicture())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(AppTitle());
+    setWindowIcon(ProgramIcon());
+    setFixedSize(TwipsToPixels(9000), TwipsToPixels(4950));
+    setFont(SongTi(9));
+
+    createTitleArea();
+    createAddressBoard();
+    createNetdiskRows();
+    createUsageNote();
+    createWorkControls();
+    createTrayMenu();
+
+    connect(&m_services.tray, &TrayIcon::restoreRequested, this, &Form1::restoreWindow);
+    connect(&m_services.tray, &TrayIcon::menuRequested, this,
+            [this] { m_f00->popup(QCursor::pos()); });
+}
+
+Form1::~Form1()
+{
+    m_services.tray.remove();
+}
+
+QLabel* Form1::createLabel(const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* Form1::createBox(const QString& name, const QRect& geometry)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    // The default limit of 32767 characters would cut long links and make every tick
+    // see a changed box.
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
+QWidget* Form1::createButton(const QString& name, const QString& caption, int left, int top)
+{
+    return CreateButton(this, name, caption,
+                        TwipsRect(left, top, kButtonWidthTwips, kButtonHeightTwips));
+}
+
+void Form1::createTitleArea()
+{
+    auto* maintext = createLabel(QStringLiteral("maintext"), QStringLiteral("下载地址自动转换器"),
+                                 TwipsRect(2400, 240, 3015, 495));
+    maintext->setFont(SongTi(15.75, true));
+    QPalette green = maintext->palette();
+    green.setColor(QPalette::WindowText, kGreen);
+    maintext->setPalette(green);
+
+    m_vertext = createLabel(QStringLiteral("vertext"), QStringLiteral("版本号"),
+                            TwipsRect(5640, 360, 735, 255));
+    m_vertext->setFont(SongTi(9, true));
+    m_vertext->setPalette(green);
+
+    m_label8 = createLabel(QStringLiteral("Label8"), QStringLiteral("意见建议反馈"),
+                           TwipsRect(7200, 360, 1215, 255));
+    m_label8->setFont(SongTi(9, false, true));
+    m_label8->installEventFilter(this);
+
+    new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
+                    {TwipsToPixels(8640), TwipsToPixels(705)}, 2, kGreen);
+
+    m_check1 = new QCheckBox(QStringLiteral("Check1"), this);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setGeometry(TwipsRect(4800, 880, 180, 180));
+
+    m_label6 = createLabel(QStringLiteral("Label6"), QStringLiteral("监视剪贴板"),
+                           TwipsRect(5040, 885, 975, 255));
+    m_label6->installEventFilter(this);
+
+    ConnectClick(createButton(QStringLiteral("clButton"), QStringLiteral("清空剪贴板"), 6120, 860),
+                 this, [this] { clearClipboard(); });
+    ConnectClick(createButton(QStringLiteral("qingkong"), QStringLiteral("清空地址栏"), 7440, 860),
+                 this, [this] { clearBoxes(); });
+}
+
+void Form1::createAddressBoard()
+{
+    struct Row {
+        const char16_t* label;
+        const char16_t* labelText;
+        QRect labelRect;
+        const char16_t* button;
+        const char16_t* caption;
+        bool grey;
+    };
+    const Row rows[] = {
+        {u"Label1", u"真实地址:", TwipsRect(240, 1245, 840, 285), u"Command1", u"智能分析", false},
+        {u"Label2", u"迅雷地址:", TwipsRect(240, 1605, 825, 330), u"Command2", u"迅雷下载", true},
+        {u"Label3", u"快车地址", TwipsRect(240, 1965, 855, 375), u"Command3", u"快车下载", true},
+        {u"Label4", u"旋风地址", TwipsRect(240, 2325, 1095, 255), u"Command4", u"旋风下载", true},
+        {u"Label5", u"RayFile", TwipsRect(240, 2685, 855, 375), u"Command5", u"RayFile下载", true},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const Row& row = rows[i];
+        const int top = 1200 + 360 * i;
+        QLabel* label = createLabel(QString::fromUtf16(row.label),
+                                    QString::fromUtf16(row.labelText), row.labelRect);
+        if (i == 0)
+            m_label1 = label;
+        QLineEdit* box =
+            createBox(u"Text"_s + QString::number(i + 1), TwipsRect(1080, top, 6255, 270));
+        if (row.grey) {
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, WindowColour(0x80000000u));
+            box->setPalette(palette);
+        }
+        box->installEventFilter(this);
+        m_text[i] = box;
+        ConnectClick(createButton(QString::fromUtf16(row.button), QString::fromUtf16(row.caption),
+                                  7440, top),
+                     this, [this, i] { handOff(i + 1); });
+    }
+}
+
+void Form1::createNetdiskRows()
+{
+    createLabel(QStringLiteral("Label7"), QStringLiteral("纳米地址"),
+                TwipsRect(240, 3045, 735, 255));
+    m_text[6] = createBox(QStringLiteral("Text7"), TwipsRect(1080, 3000, 6255, 270));
+    createButton(QStringLiteral("namiclick"), QStringLiteral("提取地址"), 7440, 3000);
+
+    createLabel(QStringLiteral("Label10"), QStringLiteral("115地址:"),
+                TwipsRect(240, 3405, 855, 375));
+    m_text[5] = createBox(QStringLiteral("Text6"), TwipsRect(1080, 3360, 3615, 270));
+    m_text[5]->setText(windowtexts::Text6Initial(m_services.settings));
+    m_text[5]->setCursorPosition(0);
+    m_text[5]->installEventFilter(this);
+    createButton(QStringLiteral("Command6"), QStringLiteral("提取电信地址"), 4800, 3360);
+    createButton(QStringLiteral("Command7"), QStringLiteral("提取联通地址"), 6120, 3360);
+    createButton(QStringLiteral("Command115"), QStringLiteral("提取备份地址"), 7440, 3360);
+}
+
+void Form1::createUsageNote()
+{
+    // The frame: a box from (240, 3840) to (8640, 4680) twips whose top edge leaves a
+    // gap between x = 480 and x = 1320 for the heading.
+    const int left = TwipsToPixels(240), right = TwipsToPixels(8640);
+    const int top = TwipsToPixels(3840), bottom = TwipsToPixels(4680);
+    const int gapLeft = TwipsToPixels(480), gapRight = TwipsToPixels(1320);
+    const QColor black(0, 0, 0);
+    new LineControl(this, QStringLiteral("Line2"), {left, top}, {gapLeft, top}, 1, black);
+    new LineControl(this, QStringLiteral("Line3"), {gapRight, top}, {right, top}, 1, black);
+    new LineControl(this, QStringLiteral("Line4"), {right, top}, {right, bottom}, 1, black);
+    new LineControl(this, QStringLiteral("Line5"), {left, bottom}, {right, bottom}, 1, black);
+    new LineControl(this, QStringLiteral("Line6"), {left, top}, {left, bottom}, 1, black);
+
+    createLabel(QStringLiteral("Label11"), QStringLiteral("使用说明"),
+                TwipsRect(525, 3735, 735, 255));
+    QLabel* note = createLabel(
+        QStringLiteral("Label9"),
+        QStringLiteral("   本工具开启后自动监测剪贴板内迅雷、快车、旋风、RayFile的下载地址，并进行"
+                       "转换，监测到下载地址后请点击地址后方对应按钮即可使用该下载工具进行下载，"
+                       "如果您没有安装相关下载工具，则点击无效，最新添加115网盘(U蛋)，纳米盘地址"
+                       "提取功能，其他功能后续将逐步完善...."),
+        TwipsRect(360, 3975, 8175, 615));
+    note->setWordWrap(true);
+}
+
+void Form1::createWorkControls()
+{
+    // Scratch storage of the update check and the netdisk resolvers; never shown.
+    m_uptishi = new QLabel(QStringLiteral("检测Kolvenar是否有版本"), this);
+    m_uptishi->setObjectName(QStringLiteral("uptishi"));
+    QPalette red = m_uptishi->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_uptishi->setPalette(red);
+    m_uptishi->hide();
+
+    m_frame115 = new QGroupBox(this);
+    m_frame115->setObjectName(QStringLiteral("Frame115"));
+    m_frame115->hide();
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(9);
+    for (int i = 0; i < 5; ++i) {
+        auto* box = new QLineEdit(m_frame115);
+        box->setObjectName(u"Text115("_s + QString::number(i) + u')');
+        box->setReadOnly(true);
+        box->setFont(tahoma);
+        box->setMaxLength(std::numeric_limits<int>::max());
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, WindowColour(0x00E0E0E0u));
+        palette.setColor(QPalette::Text, WindowColour(0x00C00000u));
+        box->setPalette(palette);
+        m_text115[i] = box;
+    }
+
+    m_texthtm = new QPlainTextEdit(this);
+    m_texthtm->setObjectName(QStringLiteral("Texthtm"));
+    m_texthtm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_texthtm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_texthtm->hide();
+
+    m_namicode = new QPlainTextEdit(QStringLiteral("纳米分享页面源码"), this);
+    m_namicode->setObjectName(QStringLiteral("namicode"));
+    m_namicode->hide();
+
+    m_frame1 = new QGroupBox(QStringLiteral("纳米盘URL分析"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->hide();
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new QLineEdit(m_frame1);
+        box->setObjectName(u"namitext"_s + QString::number(i + 1));
+        box->setMaxLength(std::numeric_limits<int>::max());
+        m_namitext[i] = box;
+    }
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(kTickMilliseconds);
+    connect(m_timer1, &QTimer::timeout, this, &Form1::tick);
+}
+
+void Form1::createTrayMenu()
+{
+    m_f00 = new QMenu(this);
+    m_f00->setObjectName(QStringLiteral("f00"));
+    auto add = [this](const QString& name, const QString& text) {
+        QAction* action = m_f00->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    connect(add(QStringLiteral("f01"), QStringLiteral("显示主程序")), &QAction::triggered, this,
+            [this] {
+                restoreWindow();
+                m_services.tray.remove();
+            });
+    connect(add(QStringLiteral("f05"), QStringLiteral("意见建议反馈")), &QAction::triggered, this,
+            &Form1::openFeedbackPage);
+    connect(add(QStringLiteral("f03"), QStringLiteral("关于Kolvenar...")), &QAction::triggered,
+            this, &Form1::showAbout);
+    QAction* separator = m_f00->addSeparator();
+    separator->setObjectName(QStringLiteral("f04"));
+    connect(add(QStringLiteral("f02"), QStringLiteral("退出程序")), &QAction::triggered, this,
+            &Form1::exitProgram);
+}
+
+bool Form1::load()
+{
+    if (m_loaded)
+        return true;
+    if (m_services.startupHook && m_services.startupHook(*this) == StartupDecision::Quit)
+        return false;
+    m_loaded = true;
+
+    setWindowTitle(windowtexts::Caption(windowTitle()));
+    m_vertext->setText(VersionText());
+
+    const windowtexts::Tooltips tips = windowtexts::MakeTooltips(m_services.settings);
+    m_text[0]->setToolTip(tips.text1);
+    m_text[5]->setToolTip(tips.text6);
+    m_text[6]->setToolTip(tips.text7);
+    for (int i = 1; i <= 4; ++i)
+        m_text[i]->setToolTip(tips.copyBoxes);
+
+    if (m_services.openHttpSession)
+        m_httpSession = m_services.openHttpSession();
+    if (!m_httpSession)
+        m_services.messageBox.show(windowtexts::SessionFailedMessage());
+
+    m_check1->setChecked(true);
+    m_timer1->start();
+    return true;
+}
+
+QLineEdit* Form1::textBox(int n) const
+{
+    return n >= 1 && n <= 7 ? m_text[n - 1] : nullptr;
+}
+
+QLineEdit* Form1::text115(int index) const
+{
+    return index >= 0 && index <= 4 ? m_text115[index] : nullptr;
+}
+
+QLineEdit* Form1::namitext(int n) const
+{
+    return n >= 1 && n <= 6 ? m_namitext[n - 1] : nullptr;
+}
+
+QWidget* Form1::button(const QString& name) const
+{
+    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void Form1::tick()
+{
+    AddressBoard board;
+    board.text1 = m_text[0]->text().toStdU16String();
+    board.text2 = m_text[1]->text().toStdU16String();
+    board.text3 = m_text[2]->text().toStdU16String();
+    board.text4 = m_text[3]->text().toStdU16String();
+    board.text5 = m_text[4]->text().toStdU16String();
+    board.monitoring = m_check1->isChecked();
+    // The clipboard is only read when it is watched.
+    const std::u16string clipboard =
+        board.monitoring ? m_services.clipboard.text().toStdU16String() : std::u16string();
+    RunConversionCycle(board, clipboard, m_services.codePage);
+    WriteIfChanged(m_text[0], board.text1);
+    WriteIfChanged(m_text[1], board.text2);
+    WriteIfChanged(m_text[2], board.text3);
+    WriteIfChanged(m_text[3], board.text4);
+    WriteIfChanged(m_text[4], board.text5);
+}
+
+void Form1::handOff(int box)
+{
+    // The text goes to the desktop's opener unchanged, even when empty; nothing comes
+    // back and nothing is shown.
+    m_services.urlOpener.open(m_text[box - 1]->text());
+}
+
+void Form1::copyBox(QLineEdit* box)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    box->setSelection(0, static_cast<int>(box->text().size()));
+    m_services.clipboard.clear();
+    m_services.clipboard.setText(box->text());
+}
+
+void Form1::clearClipboard()
+{
+    m_services.clipboard.clear();
+}
+
+void Form1::clearBoxes()
+{
+    for (int n : {1, 2, 3, 4, 5, 7})
+        m_text[n - 1]->clear();
+}
+
+void Form1::openFeedbackPage()
+{
+    m_services.urlOpener.open(windowtexts::FeedbackPage(m_services.settings));
+}
+
+void Form1::showAbout()
+{
+    m_services.messageBox.show(windowtexts::AboutMessage(m_services.settings));
+}
+
+void Form1::restoreWindow()
+{
+    showNormal();
+    move(m_rememberedPos);
+    raise();
+    activateWindow();
+}
+
+void Form1::onMinimised()
+{
+    if (!m_services.tray.isAvailable())
+        return; // A hidden window without an icon could never come back.
+    m_services.tray.install(windowIcon(), windowtexts::TrayTip());
+    // Hidden once the minimise has been handled, and only if it still stands.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized())
+            hide();
+    });
+}
+
+void Form1::exitProgram()
+{
+    m_services.tray.remove();
+    m_timer1->stop();
+    hide();
+    if (m_services.quit)
+        m_services.quit();
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+        onMinimised();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isMinimized())
+        m_rememberedPos = pos();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Closing is never refused; the icon goes with the window.
+    event->accept();
+    exitProgram();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label6 && IsLeftClickRelease(event, m_label6)) {
+        m_check1->toggle();
+        return true;
+    }
+    if (watched == m_label8 && IsLeftClickRelease(event, m_label8)) {
+        openFeedbackPage();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 6; ++i) {
+            if (watched == m_text[i]) {
+                copyBox(m_text[i]);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kolvenar

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "platform/qt/systemtrayicon.h"
+
+namespace kolvenar {
+
+SystemTrayIcon::SystemTrayIcon(QObject* parent)
+    : TrayIcon(parent), m_icon(new QSystemTrayIcon(this))
+{
+    m_icon->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
+}
+
+bool SystemTrayIcon::isAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SystemTrayIcon::install(const QIcon& icon, const QString& tip)
+{
+    m_icon->setIcon(icon);
+    m_icon->setToolTip(tip);
+    m_icon->show();
+}
+
+void SystemTrayIcon::remove()
+{
+    m_icon->hide();
+}
+
+bool SystemTrayIcon::isInstalled() const
+{
+    return m_icon->isVisible();
+}
+
+void SystemTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        emit restoreRequested();
+        break;
+    case QSystemTrayIcon::Context:
+        emit menuRequested();
+        break;
+    default:
+        // A single click or a middle click does nothing.
+        break;
+    }
+}
+
+} // namespace kolvenar

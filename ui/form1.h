@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ui/form1services.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QTimer;
+
+namespace kolvenar {
+
+class MessageBoxService;
+
+/// The main window. Every control carries its designer name as objectName ("Text1",
+/// "Command6", "Label6", "Text115(0)", menu "f00" with actions "f01"...).
+///
+/// Construction builds the controls only; load() runs the start-up sequence and says
+/// whether the window is to be shown. The caller shows it.
+class Form1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(Form1Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    /// The start-up sequence: the start-up hook, the caption and version, the tooltips,
+    /// the HTTP session, monitoring on, the 1800 ms timer. Returns false when the hook
+    /// ended the program; nothing after the hook has run then. Runs once.
+    bool load();
+
+    // What the netdisk and start-up parts use.
+    /// The process-wide HTTP session; null before load() or when opening it failed.
+    net::HttpClient* httpSession() const { return m_httpSession.get(); }
+    const Settings& settings() const { return m_services.settings; }
+    const CodePage& codePage() const { return m_services.codePage; }
+    MessageBoxService& messageBox() const { return m_services.messageBox; }
+    Clipboard& clipboard() const { return m_services.clipboard; }
+
+    /// `Text1`...`Text7` (n = 1...7).
+    QLineEdit* textBox(int n) const;
+    /// `Text115(0)`...`Text115(4)`.
+    QLineEdit* text115(int index) const;
+    /// `namitext1`...`namitext6` (n = 1...6).
+    QLineEdit* namitext(int n) const;
+    QPlainTextEdit* texthtm() const { return m_texthtm; }
+    QPlainTextEdit* namicode() const { return m_namicode; }
+    QLabel* label1() const { return m_label1; }
+    QLabel* uptishi() const { return m_uptishi; }
+    /// A button by its name ("Command6", "namiclick"...); connect it with ConnectClick.
+    QWidget* button(const QString& name) const;
+
+    // The user actions, also reached from the tray menu.
+    void openFeedbackPage();
+    void showAbout();
+    /// Brings the window back at its remembered place and gives it the focus.
+    void restoreWindow();
+
+    /// One tick of `Timer1`.
+    void tick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createTitleArea();
+    void createAddressBoard();
+    void createNetdiskRows();
+    void createUsageNote();
+    void createWorkControls();
+    void createTrayMenu();
+    QLineEdit* createBox(const QString& name, const QRect& geometry);
+    QWidget* createButton(const QString& name, const QString& caption, int left, int top);
+    QLabel* createLabel(const QString& name, const QString& text, const QRect& geometry);
+
+    void handOff(int box);
+    void copyBox(QLineEdit* box);
+    void clearClipboard();
+    void clearBoxes();
+    void onMinimised();
+    void exitProgram();
+
+    Form1Services m_services;
+    std::unique_ptr<net::HttpClient> m_httpSession;
+    bool m_loaded = false;
+    QPixmap m_background;
+    QPoint m_rememberedPos;
+
+    std::array<QLineEdit*, 7> m_text{};
+    std::array<QLineEdit*, 5> m_text115{};
+    std::array<QLineEdit*, 6> m_namitext{};
+    QCheckBox* m_check1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label6 = nullptr;
+    QLabel* m_label8 = nullptr;
+    QLabel* m_vertext = nullptr;
+    QLabel* m_uptishi = nullptr;
+    QPlainTextEdit* m_texthtm = nullptr;
+    QPlainTextEdit* m_namicode = nullptr;
+    QGroupBox* m_frame115 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QMenu* m_f00 = nullptr;
+};
+
+} // namespace kolvenar

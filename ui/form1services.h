@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ui/startuphook.h"
+
+#include <functional>
+#include <memory>
+
+namespace kolvenar {
+
+class Clipboard;
+class CodePage;
+class MessageBoxService;
+class TrayIcon;
+class UrlOpener;
+struct Settings;
+
+namespace net {
+class HttpClient;
+}
+
+/// Everything Form1 uses of the outside world. The referenced objects outlive the window.
+struct Form1Services {
+    MessageBoxService& messageBox;
+    Clipboard& clipboard;
+    UrlOpener& urlOpener;
+    TrayIcon& tray;
+    const Settings& settings;
+    const CodePage& codePage;
+    /// Opens the process-wide HTTP session; returns nothing when it cannot be opened.
+    std::function<std::unique_ptr<net::HttpClient>()> openHttpSession;
+    /// Ends the program at once (the caller's event loop returns).
+    std::function<void()> quit;
+    /// The start-up network checks; empty: go on.
+    StartupHook startupHook = {};
+};
+
+} // namespace kolvenar

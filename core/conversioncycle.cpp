@@ -1,1 +1,75 @@
 // SPDX-License-Identifier: MIT
+#include "core/conversioncycle.h"
+
+#include "core/linkcodecs.h"
+
+namespace kolvenar {
+
+namespace {
+
+constexpr LinkFormat kFormats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
+                                   LinkFormat::RayFile};
+
+std::u16string& Box(AddressBoard& board, LinkFormat format)
+{
+    switch (format) {
+    case LinkFormat::Thunder:
+        return board.text2;
+    case LinkFormat::FlashGet:
+        return board.text3;
+    case LinkFormat::QQ:
+        return board.text4;
+    case LinkFormat::RayFile:
+        break;
+    }
+    return board.text5;
+}
+
+/// Writes the link boxes other than `source` from `address`. An empty address (a link
+/// that could not be unwrapped) empties them: links of nothing would only mislead.
+void EncodeOthers(AddressBoard& board, const std::u16string& address, const LinkFormat* source,
+                  const CodePage& codePage)
+{
+    for (LinkFormat format : kFormats) {
+        if (source && format == *source)
+            continue;
+        Box(board, format) =
+            address.empty() ? std::u16string() : EncodeLink(format, address, codePage);
+    }
+}
+
+void ConvertFrom(AddressBoard& board, LinkFormat format, const CodePage& codePage)
+{
+    const std::u16string& source = Box(board, format);
+    if (source.empty())
+        return;
+    board.text1 = DecodeLink(format, source, codePage);
+    EncodeOthers(board, board.text1, &format, codePage);
+}
+
+} // namespace
+
+void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
+                        const CodePage& codePage)
+{
+    if (board.monitoring) {
+        LinkFormat format;
+        if (RecognizeLink(clipboard, format)) {
+            // The box receives the clipboard text as it stands, white space included.
+            Box(board, format) = std::u16string(clipboard);
+            ConvertFrom(board, format, codePage);
+            return;
+        }
+    } else {
+        for (LinkFormat format : kFormats) {
+            if (IsLink(format, Box(board, format))) {
+                ConvertFrom(board, format, codePage);
+                return;
+            }
+        }
+    }
+    if (IsRealAddress(board.text1))
+        EncodeOthers(board, board.text1, nullptr, codePage);
+}
+
+} // namespace kolvenar

@@ -10,11 +10,11 @@ class CodePage;
 
 /// The five address boxes of the main window and the monitor switch.
 struct AddressBoard {
-    std::u16string text1; // real address
-    std::u16string text2; // Thunder link
-    std::u16string text3; // FlashGet link
-    std::u16string text4; // QQ Whirlwind link
-    std::u16string text5; // RayFile link
+    std::u16string text1;    // real address
+    std::u16string text2;    // Thunder link
+    std::u16string text3;    // FlashGet link
+    std::u16string text4;    // QQ Whirlwind link
+    std::u16string text5;    // RayFile link
     bool monitoring = false; // Check1
 
     void toggleMonitoring() { monitoring = !monitoring; }

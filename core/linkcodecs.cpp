@@ -1,1 +1,221 @@
 // SPDX-License-Identifier: MIT
+#include "core/linkcodecs.h"
+
+#include "core/base64.h"
+#include "core/payloadtext.h"
+
+#include <array>
+
+namespace kolvenar {
+
+namespace {
+
+constexpr std::u16string_view kHttp = u"http://";
+constexpr std::u16string_view kFlashGetFrame = u"[FLASHGET]";
+constexpr int kMaxLinkDepth = 3;
+
+struct FormatInfo {
+    std::u16string_view written;
+    std::u16string_view alternative; // the capitalised prefix also recognised, or empty
+};
+
+constexpr std::array<FormatInfo, 4> kFormats = {{
+    {u"thunder://", u"Thunder://"},
+    {u"flashget://", u"Flashget://"},
+    {u"qqdl://", u""},
+    {u"fs2you://", u"Fs2you://"},
+}};
+
+const FormatInfo& Info(LinkFormat format)
+{
+    return kFormats[static_cast<size_t>(format)];
+}
+
+/// prefix + Base64(head + body + tail) + suffix, built in one buffer.
+std::u16string Wrap(LinkFormat format, std::u16string_view head, std::u16string_view body,
+                    std::u16string_view tail, std::u16string_view suffix, const CodePage& codePage)
+{
+    std::u16string framed;
+    framed.reserve(head.size() + body.size() + tail.size());
+    framed.append(head).append(body).append(tail);
+    const std::u16string_view prefix = Info(format).written;
+    std::u16string link;
+    const std::u16string payload = Base64Encode(framed, codePage);
+    link.reserve(prefix.size() + payload.size() + suffix.size());
+    link.append(prefix).append(payload).append(suffix);
+    return link;
+}
+
+/// The Base64 text of a link: after the first "://", up to the first "&" (and, unless
+/// only "&" ends it, the first white space). The "&" itself is never data: inside an
+/// unpadded payload it would turn into a stray byte at the end.
+std::u16string_view Payload(std::u16string_view link, bool endsAtWhiteSpace)
+{
+    const size_t scheme = link.find(u"://");
+    if (scheme == std::u16string_view::npos)
+        return {};
+    std::u16string_view payload = link.substr(scheme + 3);
+    size_t end = 0;
+    while (end < payload.size() && payload[end] != u'&' &&
+           !(endsAtWhiteSpace && IsLinkWhiteSpace(payload[end])))
+        ++end;
+    return payload.substr(0, end);
+}
+
+std::u16string DecodePayload(std::u16string_view payload, const CodePage& codePage)
+{
+    return ReadPayloadText(Base64DecodeText(payload, codePage), codePage);
+}
+
+/// One level of unwrapping.
+std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+{
+    link = TrimWhiteSpace(link);
+    switch (format) {
+    case LinkFormat::Thunder: {
+        std::u16string d = DecodePayload(Payload(link, true), codePage);
+        if (d.size() < 4)
+            return {};
+        return d.substr(2, d.size() - 4);
+    }
+    case LinkFormat::FlashGet: {
+        if (link.find(u'&') == std::u16string_view::npos)
+            return {};
+        std::u16string d = DecodePayload(Payload(link, false), codePage);
+        if (d.size() < 2 * kFlashGetFrame.size())
+            return {};
+        return d.substr(kFlashGetFrame.size(), d.size() - 2 * kFlashGetFrame.size());
+    }
+    case LinkFormat::QQ:
+        return DecodePayload(Payload(link, true), codePage);
+    case LinkFormat::RayFile: {
+        std::u16string d = DecodePayload(Payload(link, true), codePage);
+        // Real RayFile links carry "|size|name" after the address.
+        if (const size_t bar = d.find(u'|'); bar != std::u16string::npos)
+            d.resize(bar);
+        return std::u16string(kHttp) + d;
+    }
+    }
+    return {};
+}
+
+std::u16string DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+{
+    std::u16string address = Unwrap(format, link, codePage);
+    for (int depth = 1; depth < kMaxLinkDepth && RecognizeLink(address, format); ++depth)
+        address = Unwrap(format, address, codePage);
+    return address;
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix)
+{
+    return !prefix.empty() && text.starts_with(prefix);
+}
+
+} // namespace
+
+bool IsLinkWhiteSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
+           c == u'\u00A0' || c == u'\u3000';
+}
+
+std::u16string_view TrimWhiteSpace(std::u16string_view text)
+{
+    while (!text.empty() && IsLinkWhiteSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsLinkWhiteSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsLink(LinkFormat format, std::u16string_view text)
+{
+    text = TrimWhiteSpace(text);
+    const FormatInfo& info = Info(format);
+    return StartsWith(text, info.written) || StartsWith(text, info.alternative);
+}
+
+bool RecognizeLink(std::u16string_view text, LinkFormat& format)
+{
+    for (LinkFormat f :
+         {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile}) {
+        if (IsLink(f, text)) {
+            format = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsRealAddress(std::u16string_view text)
+{
+    for (std::u16string_view prefix : {u"http://", u"ftp://", u"https://", u"ed2k://", u"magnet:?"})
+        if (text.starts_with(prefix))
+            return true;
+    return false;
+}
+
+std::u16string EncodeThunder(std::u16string_view address, const CodePage& codePage)
+{
+    return Wrap(LinkFormat::Thunder, u"AA", address, u"ZZ", u"", codePage);
+}
+
+std::u16string EncodeFlashGet(std::u16string_view address, const CodePage& codePage)
+{
+    return Wrap(LinkFormat::FlashGet, kFlashGetFrame, address, kFlashGetFrame, u"&", codePage);
+}
+
+std::u16string EncodeQQ(std::u16string_view address, const CodePage& codePage)
+{
+    return Wrap(LinkFormat::QQ, u"", address, u"", u"", codePage);
+}
+
+std::u16string EncodeRayFile(std::u16string_view address, const CodePage& codePage)
+{
+    if (!address.starts_with(kHttp))
+        return {};
+    return Wrap(LinkFormat::RayFile, u"", address.substr(kHttp.size()), u"", u"/", codePage);
+}
+
+std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const CodePage& codePage)
+{
+    switch (format) {
+    case LinkFormat::Thunder:
+        return EncodeThunder(address, codePage);
+    case LinkFormat::FlashGet:
+        return EncodeFlashGet(address, codePage);
+    case LinkFormat::QQ:
+        return EncodeQQ(address, codePage);
+    case LinkFormat::RayFile:
+        return EncodeRayFile(address, codePage);
+    }
+    return {};
+}
+
+std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+{
+    return DecodeNested(format, link, codePage);
+}
+
+std::u16string DecodeThunder(std::u16string_view link, const CodePage& codePage)
+{
+    return DecodeNested(LinkFormat::Thunder, link, codePage);
+}
+
+std::u16string DecodeFlashGet(std::u16string_view link, const CodePage& codePage)
+{
+    return DecodeNested(LinkFormat::FlashGet, link, codePage);
+}
+
+std::u16string DecodeQQ(std::u16string_view link, const CodePage& codePage)
+{
+    return DecodeNested(LinkFormat::QQ, link, codePage);
+}
+
+std::u16string DecodeRayFile(std::u16string_view link, const CodePage& codePage)
+{
+    return DecodeNested(LinkFormat::RayFile, link, codePage);
+}
+
+} // namespace kolvenar

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
+#include "platform/asciitext.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -14,23 +16,6 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
-
-bool IsAsciiText(std::u16string_view text)
-{
-    // OR-ing whole blocks keeps the loop branch-free; the compiler vectorises it.
-    char16_t bits = 0;
-    for (char16_t c : text)
-        bits |= c;
-    return bits < 0x80;
-}
-
-bool IsAsciiBytes(std::string_view bytes)
-{
-    unsigned char bits = 0;
-    for (char c : bytes)
-        bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
-}
 
 /// One iconv descriptor and the lock that serialises its use.
 class Converter {
@@ -129,10 +114,16 @@ const std::string& CodePage::name() const
     return m_impl->name;
 }
 
+bool CodePage::asciiCompatible() const
+{
+    // Without iconv the conversions fall back to Latin-1, which agrees with ASCII.
+    return m_impl->asciiCompatible || !valid();
+}
+
 std::string CodePage::toBytes(std::u16string_view text) const
 {
     std::string out;
-    if ((m_impl->asciiCompatible || !valid()) && IsAsciiText(text)) {
+    if (asciiCompatible() && IsAscii(text)) {
         out.resize(text.size());
         for (size_t i = 0; i < text.size(); ++i)
             out[i] = static_cast<char>(text[i]);
@@ -178,7 +169,7 @@ std::string CodePage::toBytes(std::u16string_view text) const
 std::u16string CodePage::toText(std::string_view bytes) const
 {
     std::u16string out;
-    if ((m_impl->asciiCompatible || !valid()) && IsAsciiBytes(bytes)) {
+    if (asciiCompatible() && IsAscii(bytes)) {
         out.resize(bytes.size());
         for (size_t i = 0; i < bytes.size(); ++i)
             out[i] = static_cast<unsigned char>(bytes[i]);

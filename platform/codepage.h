@@ -21,6 +21,9 @@ public:
     /// False when iconv does not know the code page (conversions then treat text as Latin-1).
     bool valid() const;
     const std::string& name() const;
+    /// True when the code page writes the 128 ASCII characters as themselves, so ASCII
+    /// text may be copied byte for byte without a conversion call.
+    bool asciiCompatible() const;
 
     std::string toBytes(std::u16string_view text) const;
     std::u16string toText(std::string_view bytes) const;

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+class CodePage;
+
+/// Padded Base64 (RFC 4648 alphabet, no line breaks) of the text's bytes in `codePage`.
+std::u16string Base64Encode(std::u16string_view text, const CodePage& codePage);
+
+/// Lenient Base64 decoding of the text's bytes in `codePage`, read back as text in
+/// `codePage`. Data ends at the first "="; a symbol outside the alphabet counts as 63;
+/// n symbols of data give exactly floor(3n/4) bytes. Never fails.
+std::u16string Base64Decode(std::u16string_view text, const CodePage& codePage);
+
+/// The byte level of Base64Encode.
+std::string Base64EncodeBytes(std::string_view bytes);
+
+/// The byte level of Base64Decode, on text whose characters are all below 0x80 or
+/// already bytes (`symbols` is read byte by byte).
+std::string Base64DecodeBytes(std::string_view symbols);
+
+/// Base64DecodeBytes of text that may hold any character: ASCII text is read as it
+/// stands, other text through its bytes in `codePage` (a non-ASCII character is then
+/// several out-of-alphabet symbols, as its bytes are).
+std::string Base64DecodeText(std::u16string_view text, const CodePage& codePage);
+
+} // namespace kolvenar

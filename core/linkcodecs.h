@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+class CodePage;
+
+/// The four download-manager link formats.
+enum class LinkFormat { Thunder, FlashGet, QQ, RayFile };
+
+/// "thunder://" + Base64("AA" + address + "ZZ").
+std::u16string EncodeThunder(std::u16string_view address, const CodePage& codePage);
+/// "flashget://" + Base64("[FLASHGET]" + address + "[FLASHGET]") + "&".
+std::u16string EncodeFlashGet(std::u16string_view address, const CodePage& codePage);
+/// "qqdl://" + Base64(address).
+std::u16string EncodeQQ(std::u16string_view address, const CodePage& codePage);
+/// "fs2you://" + Base64(address without its "http://") + "/". A RayFile link can only
+/// carry an http address (its decoder restores "http://"), so any other address gives
+/// the empty text.
+std::u16string EncodeRayFile(std::u16string_view address, const CodePage& codePage);
+
+/// The real address inside a link, or the empty text when the link cannot be unwrapped
+/// (Thunder under four decoded characters, FlashGet without "&" or under twenty).
+/// White space around the link is ignored; the payload ends at its first "&" (and, but
+/// for FlashGet, at white space); a RayFile address ends at its first "|". A decoded
+/// address that is itself one of the four links is unwrapped again, up to three links
+/// deep in all.
+std::u16string DecodeThunder(std::u16string_view link, const CodePage& codePage);
+std::u16string DecodeFlashGet(std::u16string_view link, const CodePage& codePage);
+std::u16string DecodeQQ(std::u16string_view link, const CodePage& codePage);
+std::u16string DecodeRayFile(std::u16string_view link, const CodePage& codePage);
+
+std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const CodePage& codePage);
+std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage);
+
+/// True for the characters a copied text may carry around a link: spaces (also the
+/// no-break and ideographic ones), tabs and line breaks.
+bool IsLinkWhiteSpace(char16_t c);
+
+/// `text` without white space at either end.
+std::u16string_view TrimWhiteSpace(std::u16string_view text);
+
+/// Whether the text, white space around it ignored, begins with a prefix of `format`
+/// ("thunder://" or "Thunder://", "flashget://" or "Flashget://", "qqdl://", "fs2you://"
+/// or "Fs2you://"; exact case).
+bool IsLink(LinkFormat format, std::u16string_view text);
+
+/// The format whose prefix the text begins with (white space around it ignored).
+bool RecognizeLink(std::u16string_view text, LinkFormat& format);
+
+/// Whether the text begins with "http://", "ftp://", "https://", "ed2k://" or "magnet:?"
+/// (exact case): an address the links may carry.
+bool IsRealAddress(std::u16string_view text);
+
+} // namespace kolvenar

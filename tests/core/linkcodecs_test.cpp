@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "core/linkcodecs.h"
+
+#include "core/base64.h"
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kolvenar {
+namespace {
+
+const CodePage& Cp936()
+{
+    static const CodePage codePage("CP936");
+    return codePage;
+}
+
+using Encoder = std::u16string (*)(std::u16string_view, const CodePage&);
+
+struct Format {
+    const char* name;
+    Encoder encode;
+    Encoder decode;
+};
+
+const Format kFormats[] = {
+    {"thunder", EncodeThunder, DecodeThunder},
+    {"flashget", EncodeFlashGet, DecodeFlashGet},
+    {"qqdl", EncodeQQ, DecodeQQ},
+    {"fs2you", EncodeRayFile, DecodeRayFile},
+};
+
+TEST(LinkCodecs, EncodeToTheDocumentedFrames)
+{
+    const CodePage& cp = Cp936();
+    EXPECT_EQ(EncodeThunder(u"http://a/b.zip", cp), u"thunder://QUFodHRwOi8vYS9iLnppcFpa");
+    EXPECT_EQ(EncodeFlashGet(u"http://a/b.zip", cp),
+              u"flashget://" + Base64Encode(u"[FLASHGET]http://a/b.zip[FLASHGET]", cp) + u"&");
+    EXPECT_EQ(EncodeQQ(u"http://a/b.zip", cp), u"qqdl://aHR0cDovL2EvYi56aXA=");
+    EXPECT_EQ(EncodeRayFile(u"http://a/b", cp), u"fs2you://YS9i/");
+    EXPECT_EQ(EncodeRayFile(u"http://", cp), u"fs2you:///");
+    // A RayFile link always decodes to "http://...": other addresses have no RayFile link.
+    EXPECT_EQ(EncodeRayFile(u"ftp://a/b", cp), u"");
+    EXPECT_EQ(EncodeRayFile(u"https://a/b", cp), u"");
+    EXPECT_EQ(EncodeQQ(u"", cp), u"qqdl://");
+}
+
+TEST(LinkCodecs, DecodeLinksAsUsersCopyThem)
+{
+    const CodePage& cp = Cp936();
+    struct Row {
+        const char* name;
+        Encoder decode;
+        std::u16string link;
+        std::u16string address;
+    } rows[] = {
+        {"thunder", DecodeThunder, u"thunder://QUFodHRwOi8vYS9iLnppcFpa", u"http://a/b.zip"},
+        {"capital Thunder", DecodeThunder, u"Thunder://QUFodHRwOi8vYS9iLnppcFpa",
+         u"http://a/b.zip"},
+        {"frame is not checked", DecodeThunder, u"thunder://" + Base64Encode(u"xyhttp://q12", cp),
+         u"http://q"},
+        {"white space around", DecodeThunder, u" \t\r\nthunder://QUFodHRwOi8vYS9iLnppcFpa \r\n",
+         u"http://a/b.zip"},
+        {"site parameters", DecodeThunder, u"thunder://QUFodHRwOi8vYS9iLnppcFpa&srcid=119&verno=1",
+         u"http://a/b.zip"},
+        {"text after a space", DecodeQQ, u"qqdl://aHR0cDovL2EvYi56aXA= (copied)",
+         u"http://a/b.zip"},
+        {"flashget ends at &", DecodeFlashGet, EncodeFlashGet(u"http://a/b.zip", cp) + u"tail=QUJD",
+         u"http://a/b.zip"},
+        {"unpadded flashget", DecodeFlashGet,
+         u"flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JjW0ZMQVNIR0VUXQ&", u"http://a/bc"},
+        {"rayfile", DecodeRayFile, u"fs2you://YS9i/", u"http://a/b"},
+        {"rayfile size and name", DecodeRayFile, u"fs2you://YS5jb20vZi56aXB8MTAyNHxmLnppcA==/",
+         u"http://a.com/f.zip"},
+        {"utf-8 payload", DecodeThunder,
+         u"thunder://QUFodHRwOi8veC/lkajmnbDkvKYgLSDnqLvpppkubXAzWlo=",
+         u"http://x/周杰伦 - 稻香.mp3"},
+        {"flashget wrapping thunder", DecodeFlashGet,
+         u"flashget://W0ZMQVNIR0VUXXRodW5kZXI6Ly9RVUZvZEhSd09pOHZZUzlpTG5wcGNGcGFbRkxBU0hHRVRd&",
+         u"http://a/b.zip"},
+        {"three links deep", DecodeQQ,
+         EncodeQQ(EncodeFlashGet(EncodeThunder(u"http://a/b", cp), cp), cp), u"http://a/b"},
+        {"a fourth link stays wrapped", DecodeQQ,
+         EncodeQQ(EncodeQQ(EncodeQQ(EncodeQQ(u"http://a/b", cp), cp), cp), cp),
+         EncodeQQ(u"http://a/b", cp)},
+        // Links that cannot be unwrapped give the empty address.
+        {"thunder under four characters", DecodeThunder, u"thunder://QUFa", u""},
+        {"empty thunder", DecodeThunder, u"thunder://", u""},
+        {"flashget without &", DecodeFlashGet,
+         u"flashget://" + Base64Encode(u"[FLASHGET]http://a/b.zip[FLASHGET]", cp), u""},
+        {"flashget under twenty", DecodeFlashGet, u"flashget://W0ZMQVNIR0VUXWFiYw==&", u""},
+        {"nested link that cannot be unwrapped", DecodeQQ, EncodeQQ(u"thunder://QUFa", cp), u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.decode(row.link, cp), row.address);
+    }
+}
+
+TEST(LinkCodecs, FlashGetAmpersandBeyondSixteenBitPositions)
+{
+    const CodePage& cp = Cp936();
+    const std::u16string address = u"http://a/" + std::u16string(40000, u'x') + u".zip";
+    const std::u16string link = EncodeFlashGet(address, cp);
+    ASSERT_GT(link.find(u'&'), 32767u);
+    EXPECT_EQ(DecodeFlashGet(link, cp), address);
+}
+
+TEST(LinkCodecs, RecognisesPrefixesInExactCase)
+{
+    struct Row {
+        std::u16string text;
+        bool link;
+        LinkFormat format;
+    } rows[] = {
+        {u"thunder://x", true, LinkFormat::Thunder},
+        {u"Thunder://x", true, LinkFormat::Thunder},
+        {u"THUNDER://x", false, {}},
+        {u"  flashget://x", true, LinkFormat::FlashGet},
+        {u"Flashget://x", true, LinkFormat::FlashGet},
+        {u"FlashGet://x", false, {}},
+        {u"qqdl://x", true, LinkFormat::QQ},
+        {u"Qqdl://x", false, {}},
+        {u"fs2you://x", true, LinkFormat::RayFile},
+        {u"Fs2you://x", true, LinkFormat::RayFile},
+        {u"http://x", false, {}},
+        {u"", false, {}},
+        {u"thunder:/", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+        LinkFormat format{};
+        EXPECT_EQ(RecognizeLink(row.text, format), row.link);
+        if (row.link) {
+            EXPECT_EQ(format, row.format);
+        }
+    }
+    for (const char16_t* address :
+         {u"http://a", u"ftp://a", u"https://a", u"ed2k://|file|", u"magnet:?xt=urn:btih:0"})
+        EXPECT_TRUE(IsRealAddress(address));
+    for (const char16_t* text : {u"HTTP://a", u"magnet:", u" http://a", u"thunder://x", u""})
+        EXPECT_FALSE(IsRealAddress(text));
+}
+
+/// A common Chinese character: a GB2312 pair of the code page.
+char16_t RandomHanzi(std::mt19937& rng, const CodePage& cp)
+{
+    for (;;) {
+        const std::string pair = {static_cast<char>(0xB0 + rng() % 0x48),
+                                  static_cast<char>(0xA1 + rng() % 0x5E)};
+        const std::u16string text = cp.toText(pair);
+        if (text.size() == 1 && text[0] >= 0x4E00 && text[0] <= 0x9FFF)
+            return text[0];
+    }
+}
+
+std::u16string RandomAddress(std::mt19937& rng, const CodePage& cp, int chinese)
+{
+    static const std::u16string ascii =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.~%/?=&+ ";
+    std::u16string address = rng() % 2 ? u"http://" : u"ftp://";
+    address += u"dl" + std::u16string(1, u'0' + rng() % 10) + u".example.cn/";
+    const int length = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < length; ++i)
+        address.push_back(ascii[rng() % ascii.size()]);
+    for (int i = 0; i < chinese; ++i) {
+        address.insert(address.begin() + static_cast<long>(7 + rng() % (address.size() - 7)),
+                       RandomHanzi(rng, cp));
+    }
+    return address + u".rar";
+}
+
+TEST(LinkCodecs, RoundTripsOfGeneratedAddresses)
+{
+    const CodePage& cp = Cp936();
+    std::mt19937 rng(20261222);
+    constexpr int kPerFormat = 4000;
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.name);
+        int failures = 0;
+        int asciiFailures = 0;
+        for (int i = 0; i < kPerFormat; ++i) {
+            // One in four addresses plain ASCII, the others with 1 to 6 Chinese characters.
+            const int chinese = i % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 6);
+            std::u16string address = RandomAddress(rng, cp, chinese);
+            if (format.encode == EncodeRayFile && !address.starts_with(u"http://"))
+                address.replace(0, 6, u"http://");
+            const std::u16string decoded = format.decode(format.encode(address, cp), cp);
+            if (decoded != address) {
+                ++failures;
+                asciiFailures += chinese == 0;
+            }
+        }
+        EXPECT_EQ(asciiFailures, 0);
+        // Code-page bytes that also form valid UTF-8 may, very rarely, read as UTF-8.
+        EXPECT_LE(failures * 1000, kPerFormat) << failures << " of " << kPerFormat;
+        RecordProperty(std::string("failures_") + format.name, failures);
+    }
+}
+
+TEST(LinkCodecs, Utf8PayloadsOfRealFileNames)
+{
+    const CodePage& cp = Cp936();
+    const char* names[] = {
+        "周杰伦 - 稻香.mp3",
+        "新建文件夹.rar",
+        "中国地图.pdf",
+        "电影",
+        "三国演义 第01集.rmvb",
+        "软件（绿色版）.zip",
+        "周",
+        "学习资料",
+        "我的文档/照片.jpg",
+        "天龙八部.txt",
+        "红楼梦",
+        "张学友-吻别.wma",
+        "操作系统原理.chm",
+        "你好",
+        "测试",
+        "高清",
+        "下载",
+        "图片",
+        "飞狐外传[全集].mkv",
+        "金庸武侠全集.7z",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string utf8 = std::string("http://x/") + name;
+        std::u16string expected;
+        // The test source is UTF-8: read it with the UTF-8 code page to get the text.
+        expected = CodePage("UTF-8").toText(utf8);
+        const std::u16string link = u"qqdl://" + Base64Encode(expected, CodePage("UTF-8"));
+        EXPECT_EQ(DecodeQQ(link, cp), expected);
+        const std::u16string thunder =
+            u"thunder://" + Base64Encode(u"AA" + expected + u"ZZ", CodePage("UTF-8"));
+        EXPECT_EQ(DecodeThunder(thunder, cp), expected);
+    }
+}
+
+} // namespace
+} // namespace kolvenar

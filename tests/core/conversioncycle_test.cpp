@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "core/conversioncycle.h"
+
+#include "core/linkcodecs.h"
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace kolvenar {
+namespace {
+
+const CodePage& Cp936()
+{
+    static const CodePage codePage("CP936");
+    return codePage;
+}
+
+const std::u16string kA = u"http://a/b.zip";
+const std::u16string kB = u"http://new/c.rar";
+
+std::u16string T(const std::u16string& a)
+{
+    return EncodeThunder(a, Cp936());
+}
+std::u16string F(const std::u16string& a)
+{
+    return EncodeFlashGet(a, Cp936());
+}
+std::u16string Q(const std::u16string& a)
+{
+    return EncodeQQ(a, Cp936());
+}
+std::u16string R(const std::u16string& a)
+{
+    return EncodeRayFile(a, Cp936());
+}
+
+/// All five boxes for address `a`, with `monitoring`.
+AddressBoard Full(const std::u16string& a, bool monitoring)
+{
+    return {a, T(a), F(a), Q(a), R(a), monitoring};
+}
+
+AddressBoard With(AddressBoard board, std::u16string AddressBoard::*box, std::u16string text)
+{
+    board.*box = std::move(text);
+    return board;
+}
+
+std::string Show(const AddressBoard& b)
+{
+    const auto s = [](const std::u16string& t) { return std::string(t.begin(), t.end()); };
+    return "[" + s(b.text1) + " | " + s(b.text2) + " | " + s(b.text3) + " | " + s(b.text4) + " | " +
+           s(b.text5) + " | " + (b.monitoring ? "on" : "off") + "]";
+}
+
+TEST(ConversionCycle, RulesAndTheirOrder)
+{
+    const AddressBoard emptyOn{u"", u"", u"", u"", u"", true};
+    const AddressBoard emptyOff{u"", u"", u"", u"", u"", false};
+    const std::u16string badThunder = u"thunder://QUFa";
+    const std::u16string ftp = u"ftp://a/b.zip";
+    struct Row {
+        const char* name;
+        std::u16string clipboard;
+        AddressBoard before;
+        AddressBoard after;
+    } rows[] = {
+        {"thunder on the clipboard", T(kA), emptyOn, Full(kA, true)},
+        {"capital Thunder", u"Thunder://" + T(kA).substr(10), emptyOn,
+         With(Full(kA, true), &AddressBoard::text2, u"Thunder://" + T(kA).substr(10))},
+        {"THUNDER is no link", u"THUNDER://" + T(kA).substr(10), emptyOn, emptyOn},
+        {"flashget keeps its exact text", F(kA) + u"x", emptyOn,
+         With(Full(kA, true), &AddressBoard::text3, F(kA) + u"x")},
+        {"qqdl", Q(kA), emptyOn, Full(kA, true)},
+        {"rayfile", R(kA), emptyOn, Full(kA, true)},
+        {"white space stays in the source box", u"  " + T(kA) + u"\r\n", emptyOn,
+         With(Full(kA, true), &AddressBoard::text2, u"  " + T(kA) + u"\r\n")},
+        {"clipboard wins over the boxes", T(kA), Full(kB, true), Full(kA, true)},
+        {"clipboard link overwrites typed boxes",
+         T(kA),
+         {u"typed", u"x", u"y", u"z", u"w", true},
+         Full(kA, true)},
+        {"http on the clipboard is not taken", kB, emptyOn, emptyOn},
+        {"http on the clipboard, Text1 re-encoded",
+         kB,
+         {kA, u"", u"old", u"", u"", true},
+         Full(kA, true)},
+        {"no text on the clipboard goes to Text1",
+         u"",
+         {kA, u"", u"", u"", u"", true},
+         Full(kA, true)},
+        {"monitoring on ignores link boxes", u"", With(emptyOn, &AddressBoard::text2, T(kA)),
+         With(emptyOn, &AddressBoard::text2, T(kA))},
+        {"monitoring off: Thunder box beats newer Text1",
+         T(kB),
+         {kB, T(kA), u"", u"", u"", false},
+         Full(kA, false)},
+        {"monitoring off: order Thunder, FlashGet",
+         u"",
+         {u"", T(kA), F(kB), u"", u"", false},
+         Full(kA, false)},
+        {"monitoring off: FlashGet before QQ",
+         u"",
+         {u"", u"nope", F(kA), Q(kB), u"", false},
+         Full(kA, false)},
+        {"monitoring off: QQ", u"", {u"", u"", u"", Q(kA), u"", false}, Full(kA, false)},
+        {"monitoring off: RayFile", u"", {u"", u"", u"", u"", R(kA), false}, Full(kA, false)},
+        {"monitoring off: Text1", u"", {kA, u"", u"", u"", u"", false}, Full(kA, false)},
+        {"monitoring off, nothing anywhere", u"", emptyOff, emptyOff},
+        {"Text1 not an address",
+         u"",
+         {u"www.a.com", u"", u"x", u"", u"", false},
+         {u"www.a.com", u"", u"x", u"", u"", false}},
+        {"cannot unwrap: link boxes emptied, source kept",
+         badThunder,
+         Full(kB, true),
+         {u"", badThunder, u"", u"", u"", true}},
+        {"ftp address: RayFile stays empty",
+         Q(ftp),
+         emptyOn,
+         {ftp, T(ftp), F(ftp), Q(ftp), u"", true}},
+        {"magnet in Text1",
+         u"",
+         {u"magnet:?xt=1", u"", u"", u"", u"x", false},
+         {u"magnet:?xt=1", T(u"magnet:?xt=1"), F(u"magnet:?xt=1"), Q(u"magnet:?xt=1"), u"", false}},
+        {"nested link unwrapped", Q(T(kA)), emptyOn,
+         With(Full(kA, true), &AddressBoard::text4, Q(T(kA)))},
+        {"chinese address", T(u"http://x/下载.rar"), emptyOn, Full(u"http://x/下载.rar", true)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddressBoard board = row.before;
+        RunConversionCycle(board, row.clipboard, Cp936());
+        EXPECT_EQ(board, row.after) << Show(board) << "\nwant " << Show(row.after);
+    }
+}
+
+TEST(ConversionCycle, RepeatsWhileTheSourceStandsAndToggles)
+{
+    AddressBoard board{u"", u"", u"", u"", u"", true};
+    RunConversionCycle(board, F(kA), Cp936());
+    board.text2 = u"typed by the user";
+    RunConversionCycle(board, F(kA), Cp936());
+    EXPECT_EQ(board, Full(kA, true));
+
+    board.toggleMonitoring();
+    EXPECT_FALSE(board.monitoring);
+    board.toggleMonitoring();
+    EXPECT_TRUE(board.monitoring);
+}
+
+} // namespace
+} // namespace kolvenar

@@ -97,6 +97,7 @@ public:
         const JsonValue& value() const noexcept { return m_value; }
 
     private:
+        friend class Dictionary;
         friend class JsonTreeBuilder;
         const char16_t* m_key;
         std::uint32_t m_keySize;

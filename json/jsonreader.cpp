@@ -1,1 +1,705 @@
 // SPDX-License-Identifier: MIT
+#include "json/cstringbuilder.h"
+#include "json/json.h"
+#include "json/jsonarena.h"
+#include "json/jsonerrortext.h"
+#include "json/jsonhash.h"
+#include "json/jsonmessages.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kolvenar {
+
+namespace msg = jsonmessages;
+
+/// The reading steps over one text. Positions are 0-based here; messages show them 1-based.
+class JsonTreeBuilder {
+public:
+    JsonTreeBuilder(std::u16string_view text, JsonArena& arena, JsonErrorText& errors)
+        : m_text(text.data()), m_size(text.size()), m_arena(arena), m_errors(errors)
+    {
+    }
+
+    /// ReadJson: the top container, or nothing.
+    std::optional<JsonValue> readTop();
+
+    static JsonDocument document(std::unique_ptr<JsonArena> arena, JsonValue root)
+    {
+        return JsonDocument(std::move(arena), root);
+    }
+
+private:
+    // How a value ended. The raised failures end the container reading the value; Stopped
+    // ends the whole read.
+    enum class Outcome : std::uint8_t { Ok, InvalidNumber, NumberOutOfRange, Stopped };
+
+    // Deep enough for any real answer, shallow enough for a small thread stack even with the
+    // sanitizers' larger frames.
+    static constexpr unsigned kMaxDepth = 512;
+    // Objects up to this size find duplicate keys by comparing the stored hashes.
+    static constexpr std::size_t kLinearDuplicateCheck = 16;
+    static constexpr std::size_t kQuoteLength = 20;
+
+    struct Key {
+        std::u16string_view text;
+        bool inArena;
+    };
+
+    bool at(char16_t c) const noexcept { return m_pos < m_size && m_text[m_pos] == c; }
+    std::u16string_view rest() const noexcept
+    {
+        return m_pos < m_size ? std::u16string_view(m_text + m_pos, m_size - m_pos)
+                              : std::u16string_view();
+    }
+    std::u16string_view next20() const noexcept { return rest().substr(0, kQuoteLength); }
+    std::u16string position() const { return JsonDecimal(m_pos + 1); }
+
+    void SkipFiller() noexcept;
+    void skipFillerWithComments() noexcept;
+    Outcome ReadValue(JsonValue& value, unsigned depth);
+    Outcome ReadObject(JsonValue& value, unsigned depth);
+    Outcome ReadArray(JsonValue& value, unsigned depth);
+    Key ReadKey();
+    Key readKeyCharacters();
+    JsonValue ReadString();
+    Outcome ReadNumber(JsonValue& value);
+    Outcome convertNumber(const char* run, std::size_t size, bool isDouble, JsonValue& value);
+    JsonValue ReadBoolean();
+    JsonValue ReadNull();
+
+    Outcome stopTooDeep();
+    bool isDuplicate(std::size_t base, std::u16string_view key, std::uint32_t hash, unsigned depth);
+    JsonValue finishDictionary(std::size_t base, unsigned depth);
+    JsonValue finishCollection(std::size_t base);
+
+    const char16_t* m_text;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    JsonArena& m_arena;
+    JsonErrorText& m_errors;
+
+    // Members and items of the containers being read, innermost on top; a container moves its
+    // own into the arena in one piece when it ends.
+    std::vector<Dictionary::Member> m_members;
+    std::vector<JsonValue> m_items;
+    // Per depth: slots of a large object being read (member number + 1, 0 = free).
+    std::vector<std::vector<std::uint32_t>> m_openIndexes;
+    cStringBuilder m_string;
+    std::u16string m_keyScratch;
+    std::string m_numberScratch;
+};
+
+namespace {
+
+enum CharClass : std::uint8_t { kStops, kFiller, kCommentMark };
+
+constexpr auto kFillerTable = [] {
+    std::array<std::uint8_t, 128> table{};
+    for (char c : {'\t', '\n', '\r', ' ', '(', ')'})
+        table[static_cast<unsigned char>(c)] = kFiller;
+    table['/'] = kCommentMark;
+    table['*'] = kCommentMark;
+    return table;
+}();
+
+constexpr auto kNumberTable = [] {
+    std::array<bool, 128> table{};
+    for (char c : std::string_view("+-0123456789.eE"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+inline bool isNumberCharacter(char16_t c) noexcept
+{
+    return c < 128 && kNumberTable[c];
+}
+
+inline int hexDigit(char16_t c) noexcept
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_view word) noexcept
+{
+    return size >= word.size() &&
+           std::memcmp(text, word.data(), word.size() * sizeof(char16_t)) == 0;
+}
+
+// True for a double that from_chars refused as out of range because it is too small, not too
+// large: such a number reads as zero, as every floating-point reader rounds it.
+bool underflows(std::string_view run) noexcept
+{
+    std::size_t mantissaEnd = run.find_first_of("eE");
+    long long exponent = 0;
+    if (mantissaEnd != std::string_view::npos) {
+        std::string_view digits = run.substr(mantissaEnd + 1);
+        bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    } else {
+        mantissaEnd = run.size();
+    }
+    // Decimal order of the first significant digit.
+    long long order = 0;
+    bool beforePoint = true;
+    for (char c : run.substr(0, mantissaEnd)) {
+        if (c == '.') {
+            beforePoint = false;
+        } else if (c >= '1' && c <= '9') {
+            break;
+        } else if (c == '0' && !beforePoint) {
+            --order;
+        }
+    }
+    if (beforePoint) {
+        // Count the integer digits from the first significant one.
+        std::size_t first = run.find_first_of("123456789");
+        std::size_t point = run.substr(0, mantissaEnd).find('.');
+        std::size_t end = point == std::string_view::npos ? mantissaEnd : point;
+        order = first < end ? static_cast<long long>(end - first) : 0;
+    }
+    return order + exponent <= 0;
+}
+
+} // namespace
+
+void JsonTreeBuilder::SkipFiller() noexcept
+{
+    // Blanks and parentheses leave the comment flags as they start (all false), so runs of them
+    // need no state; a "/" or "*" switches to the full rules.
+    std::size_t pos = m_pos;
+    while (pos < m_size) {
+        const char16_t c = m_text[pos];
+        if (c >= 128 || kFillerTable[c] == kStops)
+            break;
+        if (kFillerTable[c] == kCommentMark) {
+            m_pos = pos;
+            skipFillerWithComments();
+            return;
+        }
+        ++pos;
+    }
+    m_pos = pos;
+}
+
+void JsonTreeBuilder::skipFillerWithComments() noexcept
+{
+    bool slashSeen = false;
+    bool inComment = false;
+    bool inBlockComment = false;
+    for (; m_pos < m_size; ++m_pos) {
+        switch (m_text[m_pos]) {
+        case u'\r':
+        case u'\n':
+            if (!inBlockComment) {
+                slashSeen = false;
+                inComment = false;
+            }
+            break;
+        case u'\t':
+        case u' ':
+        case u'(':
+        case u')':
+            break;
+        case u'/':
+            if (!inBlockComment) {
+                inComment = slashSeen;
+                slashSeen = !slashSeen;
+            } else if (slashSeen) {
+                slashSeen = inComment = inBlockComment = false;
+            }
+            break;
+        case u'*':
+            if (slashSeen) {
+                slashSeen = false;
+                inComment = inBlockComment = true;
+            } else {
+                slashSeen = true;
+            }
+            break;
+        default:
+            if (!inComment)
+                return;
+            break;
+        }
+    }
+}
+
+std::optional<JsonValue> JsonTreeBuilder::readTop()
+{
+    m_pos = 0;
+    SkipFiller();
+    JsonValue top;
+    if (at(u'{'))
+        ReadObject(top, 1);
+    else if (at(u'['))
+        ReadArray(top, 1);
+    else {
+        m_errors.set(msg::kInvalidJson);
+        return std::nullopt;
+    }
+    return top;
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::stopTooDeep()
+{
+    m_errors.add({msg::kNestingTooDeep, position(), msg::kAtSeparator, next20(), msg::kLineEnd});
+    return Outcome::Stopped;
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::ReadValue(JsonValue& value, unsigned depth)
+{
+    SkipFiller();
+    // Every step below starts with SkipFiller too; it would stop at once where this one stopped.
+    if (m_pos >= m_size)
+        return ReadNumber(value);
+    switch (m_text[m_pos]) {
+    case u'{':
+        return depth >= kMaxDepth ? stopTooDeep() : ReadObject(value, depth + 1);
+    case u'[':
+        return depth >= kMaxDepth ? stopTooDeep() : ReadArray(value, depth + 1);
+    case u'"':
+    case u'\'':
+        value = ReadString();
+        return Outcome::Ok;
+    case u't':
+    case u'f':
+        value = ReadBoolean();
+        return Outcome::Ok;
+    case u'n':
+        value = ReadNull();
+        return Outcome::Ok;
+    default:
+        return ReadNumber(value);
+    }
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::ReadObject(JsonValue& value, unsigned depth)
+{
+    const std::size_t base = m_members.size();
+    Outcome outcome = Outcome::Ok;
+    ++m_pos; // the "{"
+    for (;;) {
+        SkipFiller();
+        if (at(u'}')) {
+            ++m_pos;
+            break;
+        }
+        if (at(u',')) {
+            ++m_pos;
+            SkipFiller();
+        }
+        const Key key = ReadKey();
+        JsonValue member;
+        const Outcome read = ReadValue(member, depth);
+        if (read == Outcome::Stopped) {
+            outcome = read;
+            break;
+        }
+        if (read != Outcome::Ok) {
+            m_errors.add(
+                {read == Outcome::InvalidNumber ? msg::kInvalidNumber : msg::kNumberOutOfRange,
+                 msg::kFailureSeparator, key.text, msg::kLineEnd});
+            break;
+        }
+        const std::uint32_t hash = HashJsonKey(key.text);
+        if (isDuplicate(base, key.text, hash, depth)) {
+            m_errors.add({msg::kDuplicateKey, msg::kFailureSeparator, key.text, msg::kLineEnd});
+            break;
+        }
+        Dictionary::Member& added = m_members.emplace_back();
+        added.m_key = key.inArena ? key.text.data() : m_arena.copyText(key.text);
+        added.m_keySize = static_cast<std::uint32_t>(key.text.size());
+        added.m_hash = hash;
+        added.m_value = member;
+    }
+    value = finishDictionary(base, depth);
+    return outcome;
+}
+
+bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, std::uint32_t hash,
+                                  unsigned depth)
+{
+    const std::size_t count = m_members.size() - base;
+    if (count < kLinearDuplicateCheck) {
+        for (std::size_t i = base; i < m_members.size(); ++i) {
+            const Dictionary::Member& member = m_members[i];
+            if (member.m_hash == hash && member.key() == key)
+                return true;
+        }
+        return false;
+    }
+    if (m_openIndexes.size() <= depth)
+        m_openIndexes.resize(depth + 1);
+    std::vector<std::uint32_t>& slots = m_openIndexes[depth];
+    auto insert = [&](std::uint32_t number) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t slot = m_members[base + number].m_hash & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = number + 1;
+    };
+    // The slots are built when the object reaches the linear limit, and grown to keep at most
+    // half of them in use; every member but the one being checked is in them.
+    if (count == kLinearDuplicateCheck || count * 2 > slots.size()) {
+        slots.assign(std::bit_ceil(count * 4), 0);
+        for (std::uint32_t number = 0; number < count; ++number)
+            insert(number);
+    }
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Dictionary::Member& member = m_members[base + slots[slot] - 1];
+        if (member.m_hash == hash && member.key() == key)
+            return true;
+    }
+    // Not a duplicate: the caller adds it as member number count.
+    std::size_t slot = hash & mask;
+    while (slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(count + 1);
+    return false;
+}
+
+JsonValue JsonTreeBuilder::finishDictionary(std::size_t base, unsigned depth)
+{
+    const std::size_t count = m_members.size() - base;
+    auto* dictionary = new (m_arena.allocate(sizeof(Dictionary), alignof(Dictionary))) Dictionary;
+    if (count != 0) {
+        auto* members = m_arena.allocateArray<Dictionary::Member>(count);
+        std::memcpy(static_cast<void*>(members), m_members.data() + base,
+                    count * sizeof(Dictionary::Member));
+        const std::size_t slots = std::bit_ceil(count * 2);
+        auto* index = m_arena.allocateArray<std::uint32_t>(slots);
+        std::memset(index, 0, slots * sizeof(std::uint32_t));
+        const std::size_t mask = slots - 1;
+        for (std::size_t number = 0; number < count; ++number) {
+            std::size_t slot = members[number].m_hash & mask;
+            while (index[slot] != 0)
+                slot = (slot + 1) & mask;
+            index[slot] = static_cast<std::uint32_t>(number + 1);
+        }
+        dictionary->m_members = members;
+        dictionary->m_count = static_cast<std::uint32_t>(count);
+        dictionary->m_indexMask = static_cast<std::uint32_t>(mask);
+        dictionary->m_index = index;
+        m_members.resize(base);
+    }
+    if (depth < m_openIndexes.size())
+        m_openIndexes[depth].clear();
+    return JsonValue::fromDictionary(*dictionary);
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::ReadArray(JsonValue& value, unsigned depth)
+{
+    const std::size_t base = m_items.size();
+    Outcome outcome = Outcome::Ok;
+    ++m_pos; // the "["
+    for (;;) {
+        SkipFiller();
+        if (at(u']')) {
+            ++m_pos;
+            break;
+        }
+        if (at(u',')) {
+            ++m_pos;
+            SkipFiller();
+        }
+        const std::size_t itemStart = m_pos;
+        JsonValue item;
+        const Outcome read = ReadValue(item, depth);
+        if (read == Outcome::Stopped) {
+            outcome = read;
+            break;
+        }
+        if (read != Outcome::Ok) {
+            m_errors.add(
+                {read == Outcome::InvalidNumber ? msg::kInvalidNumber : msg::kNumberOutOfRange,
+                 msg::kFailureSeparator, next20(), msg::kLineEnd});
+            break;
+        }
+        // An item that read nothing would be read again at the same place on every pass: the
+        // text ended, or a Boolean or null was not one. The array ends here, without that item.
+        if (m_pos == itemStart) {
+            m_errors.add(
+                {msg::kArrayNotClosed, position(), msg::kAtSeparator, next20(), msg::kLineEnd});
+            break;
+        }
+        m_items.push_back(item);
+    }
+    value = finishCollection(base);
+    return outcome;
+}
+
+JsonValue JsonTreeBuilder::finishCollection(std::size_t base)
+{
+    const std::size_t count = m_items.size() - base;
+    auto* collection = new (m_arena.allocate(sizeof(Collection), alignof(Collection))) Collection;
+    if (count != 0) {
+        auto* items = m_arena.allocateArray<JsonValue>(count);
+        std::memcpy(static_cast<void*>(items), m_items.data() + base, count * sizeof(JsonValue));
+        collection->m_items = items;
+        collection->m_count = static_cast<std::uint32_t>(count);
+        m_items.resize(base);
+    }
+    return JsonValue::fromCollection(*collection);
+}
+
+JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
+{
+    // The common key: quoted, nothing inside that the rules drop or treat apart, then ":".
+    if (m_pos < m_size && (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'')) {
+        const char16_t quote = m_text[m_pos];
+        std::size_t end = m_pos + 1;
+        while (end < m_size) {
+            const char16_t c = m_text[end];
+            if (c == u'"' || c == u'\'' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+                break;
+            ++end;
+        }
+        if (end < m_size && m_text[end] == quote) {
+            const std::u16string_view key(m_text + m_pos + 1, end - m_pos - 1);
+            m_pos = end + 1;
+            SkipFiller();
+            if (at(u':'))
+                ++m_pos;
+            else
+                m_errors.add({msg::kInvalidKey, position(), msg::kAtSeparator, key, msg::kLineEnd});
+            return {key, false};
+        }
+    }
+    return readKeyCharacters();
+}
+
+JsonTreeBuilder::Key JsonTreeBuilder::readKeyCharacters()
+{
+    m_keyScratch.clear();
+    bool inDoubleQuotes = false;
+    bool inSingleQuotes = false;
+    auto done = [&] { return Key{{m_arena.copyText(m_keyScratch), m_keyScratch.size()}, true}; };
+    while (m_pos < m_size) {
+        const char16_t c = m_text[m_pos];
+        switch (c) {
+        case u'"':
+        case u'\'': {
+            bool& flag = c == u'"' ? inDoubleQuotes : inSingleQuotes;
+            flag = !flag;
+            ++m_pos;
+            if (!flag) {
+                SkipFiller();
+                if (!at(u':')) {
+                    m_errors.add({msg::kInvalidKey, position(), msg::kAtSeparator, m_keyScratch,
+                                  msg::kLineEnd});
+                    return done();
+                }
+            }
+            break;
+        }
+        case u':':
+            ++m_pos;
+            if (!inDoubleQuotes && !inSingleQuotes)
+                return done();
+            m_keyScratch.push_back(c);
+            break;
+        case u'\r':
+        case u'\n':
+        case u'\t':
+        case u' ':
+            ++m_pos;
+            break;
+        default:
+            m_keyScratch.push_back(c);
+            ++m_pos;
+            break;
+        }
+    }
+    return done();
+}
+
+JsonValue JsonTreeBuilder::ReadString()
+{
+    const char16_t quote = m_text[m_pos];
+    ++m_pos;
+    m_string.clear();
+    while (m_pos < m_size) {
+        std::size_t end = m_pos;
+        while (end < m_size && m_text[end] != quote && m_text[end] != u'\\')
+            ++end;
+        m_string.Append(std::u16string_view(m_text + m_pos, end - m_pos));
+        m_pos = end;
+        if (m_pos >= m_size)
+            break;
+        if (m_text[m_pos] == quote) {
+            ++m_pos;
+            break;
+        }
+        ++m_pos; // the backslash
+        if (m_pos >= m_size)
+            break;
+        const char16_t escaped = m_text[m_pos];
+        switch (escaped) {
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'\'':
+            m_string.Append(escaped);
+            ++m_pos;
+            break;
+        case u'b':
+            m_string.Append(u'\b');
+            ++m_pos;
+            break;
+        case u'f':
+            m_string.Append(u'\f');
+            ++m_pos;
+            break;
+        case u'n':
+            m_string.Append(u'\n');
+            ++m_pos;
+            break;
+        case u'r':
+            m_string.Append(u'\r');
+            ++m_pos;
+            break;
+        case u't':
+            m_string.Append(u'\t');
+            ++m_pos;
+            break;
+        case u'u': {
+            ++m_pos;
+            unsigned unit = 0;
+            for (std::size_t i = 0; i < 4 && m_pos + i < m_size; ++i) {
+                const int digit = hexDigit(m_text[m_pos + i]);
+                if (digit < 0)
+                    break;
+                unit = unit * 16 + static_cast<unsigned>(digit);
+            }
+            m_string.Append(static_cast<char16_t>(unit));
+            // Four characters go, whatever was read.
+            m_pos += 4;
+            break;
+        }
+        default:
+            // The backslash is dropped and the character read as an ordinary one.
+            break;
+        }
+    }
+    const std::u16string_view text = m_string.view();
+    return JsonValue::fromText({m_arena.copyText(text), text.size()});
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
+{
+    std::size_t end = m_pos;
+    bool isDouble = false;
+    while (end < m_size && isNumberCharacter(m_text[end])) {
+        const char16_t c = m_text[end];
+        isDouble |= c == u'.' || c == u'e' || c == u'E';
+        ++end;
+    }
+    const std::size_t start = m_pos;
+    m_pos = end;
+    if (end >= m_size) {
+        // The text ends inside the run: nothing is converted.
+        value = JsonValue();
+        return Outcome::Ok;
+    }
+    const std::size_t size = end - start;
+    char small[64];
+    char* run = small;
+    if (size > sizeof(small)) {
+        m_numberScratch.resize(size);
+        run = m_numberScratch.data();
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        run[i] = static_cast<char>(m_text[start + i]);
+    return convertNumber(run, size, isDouble, value);
+}
+
+JsonTreeBuilder::Outcome JsonTreeBuilder::convertNumber(const char* run, std::size_t size,
+                                                        bool isDouble, JsonValue& value)
+{
+    const char* first = run;
+    const char* last = run + size;
+    // from_chars takes a "-" but no "+"; one "+" before a digit or "." is a sign too.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+')
+        ++first;
+    if (isDouble) {
+        double number = 0;
+        const auto [ptr, ec] = std::from_chars(first, last, number, std::chars_format::general);
+        if (ptr != last || ec == std::errc::invalid_argument)
+            return Outcome::InvalidNumber;
+        if (ec == std::errc::result_out_of_range) {
+            if (!underflows(std::string_view(first, std::size_t(last - first))))
+                return Outcome::NumberOutOfRange;
+            number = *first == '-' ? -0.0 : 0.0;
+        }
+        value = JsonValue::real(number);
+        return Outcome::Ok;
+    }
+    std::int32_t number = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, number);
+    if (ptr != last || ec == std::errc::invalid_argument)
+        return Outcome::InvalidNumber;
+    if (ec == std::errc::result_out_of_range)
+        return Outcome::NumberOutOfRange;
+    value = JsonValue::integer(number);
+    return Outcome::Ok;
+}
+
+JsonValue JsonTreeBuilder::ReadBoolean()
+{
+    const char16_t* here = m_text + m_pos;
+    const std::size_t left = m_size - m_pos;
+    if (startsWith(here, left, u"true")) {
+        m_pos += 4;
+        return JsonValue::boolean(true);
+    }
+    if (startsWith(here, left, u"false")) {
+        m_pos += 5;
+        return JsonValue::boolean(false);
+    }
+    m_errors.add({msg::kInvalidBoolean, position(), msg::kAtSeparator, rest(), msg::kLineEnd});
+    return JsonValue::boolean(false);
+}
+
+JsonValue JsonTreeBuilder::ReadNull()
+{
+    if (startsWith(m_text + m_pos, m_size - m_pos, u"null")) {
+        m_pos += 4;
+        return JsonValue::null();
+    }
+    m_errors.add({msg::kInvalidNull, position(), msg::kAtSeparator, rest(), msg::kLineEnd});
+    return JsonValue();
+}
+
+JsonReadResult ReadJsonWithErrors(std::u16string_view text)
+{
+    auto arena = std::make_unique<JsonArena>();
+    JsonErrorText errors;
+    JsonTreeBuilder builder(text, *arena, errors);
+    std::optional<JsonValue> top = builder.readTop();
+    JsonReadResult result;
+    if (top)
+        result.document.emplace(JsonTreeBuilder::document(std::move(arena), *top));
+    result.errors = errors.take();
+    return result;
+}
+
+} // namespace kolvenar

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include "jsondump.h"
+#include "json/json.h"
+#include "json/jsonmessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kolvenar {
+namespace {
+
+using test::Dump;
+using test::FromUtf8;
+using test::ToUtf8;
+
+struct ReadCase {
+    const char* name;
+    std::string input; // UTF-8, converted before reading
+    const char* tree;  // Dump of the result
+    const char* errors;
+};
+
+// Rows of (input, tree, error text). Positions in messages are 1-based UTF-16 code units.
+const ReadCase kReadCases[] = {
+    // Where reading starts.
+    {"empty text", "", "none", "Invalid JSON"},
+    {"filler only", "  \t\r\n ( ) ", "none", "Invalid JSON"},
+    {"top-level string", R"("abc")", "none", "Invalid JSON"},
+    {"top-level number", "12", "none", "Invalid JSON"},
+    {"top-level literal", "true", "none", "Invalid JSON"},
+    {"top-level null", "null", "none", "Invalid JSON"},
+    {"comment, parentheses, trailing text", "  // note\r\n ({\"a\" :1} ) and more", R"({"a":1})",
+     ""},
+    {"text after the top container is not read", "[1] tru", "[1]", ""},
+    {"line comment holding a slash", "// a/b\r\n{}", "none", "Invalid JSON"},
+    {"block comment, lone slash and star", "/* [x] */[/1, *2]", "[1,2]", ""},
+    {"star and slash open a line comment", "*/ [1]", "none", "Invalid JSON"},
+    {"block comment closed by a star seen earlier", "/* * x / [1]", "[1]", ""},
+    {"comments inside containers", "[1 /* c */ 2 // d\n 3,/*]*/4]", "[1,2,3,4]", ""},
+
+    // Values.
+    {"the six plain kinds", R"([1, 2.5, -3e2, "x", true, null])", R"([1,2.5d,-300d,"x",true,null])",
+     ""},
+    {"missing commas and a leading comma", "[1 2]  [,1]", "[1,2]", ""},
+    {"leading comma in an array", "[,1]", "[1]", ""},
+    {"double and plus sign", R"({"a":1e3,"b":+5})", R"({"a":1000d,"b":5})", ""},
+    {"empty containers", R"({"a":{},"b":[]})", R"({"a":{},"b":[]})", ""},
+    {"apostrophe string", R"({"v":'it"s'})", R"({"v":"it\u0022s"})", ""},
+    {"escapes", R"(["\"\\\/\'\b\f\n\r\t"])", R"(["\u0022\u005C/'\u0008\u000C\u000A\u000D\u0009"])",
+     ""},
+    {"unicode escape and a dropped backslash", R"(["a\u0041\x"])", R"(["aAx"])", ""},
+    {"surrogate pair from two escapes", R"(["\uD83D\uDE00\u00e9"])", R"(["\uD83D\uDE00\u00E9"])",
+     ""},
+    {"non-ASCII text", "[\"\xE6\xB5\x8B\xE8\xAF\x95\"]", R"(["\u6D4B\u8BD5"])", ""},
+    // The escape takes the hex digits it finds, then four characters go whatever they were;
+    // here the closing quote is one of them and the string runs to the end of the text.
+    {"short unicode escape", R"(["\u41x"])", R"(["A]"])", "Array not closed at position 10 : \r\n"},
+    {"unicode escape without digits", R"(["\u"])", R"(["\u0000"])",
+     "Array not closed at position 9 : \r\n"},
+
+    // Keys.
+    {"blank inside a quoted key is dropped", R"({"File Name":1})", R"({"FileName":1})", ""},
+    {"bare key and apostrophe key", R"({a:1, 'b' :2 ,"c":3})", R"({"a":1,"b":2,"c":3})", ""},
+    {"colon inside a quoted key", R"({"a:b":1})", R"({"a:b":1})", ""},
+    {"keys compare case", R"({"A":1,"a":2,"":3})", R"({"A":1,"a":2,"":3})", ""},
+    {"apostrophe inside a double-quoted key", R"({"it's":1})", R"({"its:1}":~,"":~})",
+     "Duplicate key: \r\n"},
+    {"duplicate key keeps the first value", R"({"a":1,"b":2,"a":3,"c":4})", R"({"a":1,"b":2})",
+     "Duplicate key: a\r\n"},
+    {"quote not followed by a colon", R"({"a" x:1})", "{}",
+     "Invalid Key at position 6 : a\r\nInvalid number: a\r\n"},
+    {"backslash is a key character", R"({"a\"b":1})", "{}",
+     "Invalid Key at position 6 : a\\\r\nInvalid number: a\\\r\n"},
+
+    // Recorded errors.
+    {"invalid Boolean in an object", R"({"a":tru})", R"({"a":false,"tru}":~,"":~})",
+     "Invalid Boolean at position 6 : tru}\r\nDuplicate key: \r\n"},
+    {"invalid null in an object", R"({"a":nil})", R"({"a":~,"nil}":~,"":~})",
+     "Invalid null value at position 6 : nil}\r\nDuplicate key: \r\n"},
+    {"literals are case-sensitive", "[True]", "[]", "Invalid number: True]\r\n"},
+    {"invalid Boolean in an array", "[1, fals ]", "[1]",
+     "Invalid Boolean at position 5 : fals ]\r\nArray not closed at position 5 : fals ]\r\n"},
+    {"invalid null in an array", "[nul]", "[]",
+     "Invalid null value at position 2 : nul]\r\nArray not closed at position 2 : nul]\r\n"},
+
+    // Raised failures end only their own container.
+    {"integer above the 32-bit range", R"({"a":1,"n":2147483648,"z":1})", R"({"a":1})",
+     "Number out of range: n\r\n"},
+    {"integer below the 32-bit range", R"({"n":-2147483649})", "{}", "Number out of range: n\r\n"},
+    {"double out of range", "[1e400]", "[]", "Number out of range: ]\r\n"},
+    {"trailing comma in an array", "[1,]", "[1]", "Invalid number: ]\r\n"},
+    {"array failure quotes 20 characters", "[1, x23456789012345678901234]", "[1]",
+     "Invalid number: x2345678901234567890\r\n"},
+    {"failure in a nested object", R"({"a":{"b":x},"c":1})", R"({"a":{},"x},c":1})",
+     "Invalid number: b\r\n"},
+    {"failure in a nested array", "[[1,x],2]", "[[1]]",
+     "Invalid number: x],2]\r\nInvalid number: x],2]\r\n"},
+    {"out of range in an object inside an array", R"([{"a":1,"b":99999999999},3])", R"([{"a":1}])",
+     "Number out of range: b\r\nInvalid number: },3]\r\n"},
+    // The inner object stops in front of its own "}", which then closes the outer one.
+    {"duplicate key in a nested object", R"({"o":{"k":1,"k":2},"p":3})", R"({"o":{"k":1}})",
+     "Duplicate key: k\r\n"},
+
+    // The text ends early.
+    {"number running to the end", "[1", "[~]", "Array not closed at position 3 : \r\n"},
+    {"unterminated array", "[", "[]", "Array not closed at position 2 : \r\n"},
+    {"unterminated string in an array", R"(["ab)", R"(["ab"])",
+     "Array not closed at position 5 : \r\n"},
+    {"backslash at the end", R"(["a\)", R"(["a"])", "Array not closed at position 5 : \r\n"},
+    {"unterminated nested arrays", "[[1,2]", "[[1,2]]", "Array not closed at position 7 : \r\n"},
+    {"both arrays end early", "[[", "[[]]",
+     "Array not closed at position 3 : \r\nArray not closed at position 3 : \r\n"},
+    {"unterminated object", "{", R"({"":~})", "Duplicate key: \r\n"},
+    {"unterminated string in an object", R"({"a":"xyz)", R"({"a":"xyz","":~})",
+     "Duplicate key: \r\n"},
+    {"closing quote of a key at the end", R"({"a")", R"({"a":~,"":~})",
+     "Invalid Key at position 5 : a\r\nDuplicate key: \r\n"},
+};
+
+TEST(ReadJson, WorkedInputs)
+{
+    for (const ReadCase& row : kReadCases) {
+        SCOPED_TRACE(row.name);
+        const std::optional<JsonDocument> document = ReadJson(FromUtf8(row.input));
+        EXPECT_EQ(Dump(document), row.tree);
+        EXPECT_EQ(ToUtf8(JsonErrors()), row.errors);
+    }
+}
+
+struct NumberCase {
+    const char* run;
+    const char* value; // Dump of the item, or the failure's description
+};
+
+// Every number of the JSON standard converts; a few lenient runs do too.
+const NumberCase kNumberCases[] = {
+    {"0", "0"},
+    {"-0", "0"},
+    {"2147483647", "2147483647"},
+    {"-2147483648", "-2147483648"},
+    {"007", "7"},
+    {"+5", "5"},
+    {"0.5", "0.5d"},
+    {"-0.0", "-0d"},
+    {"1E2", "100d"},
+    {"1e+2", "100d"},
+    {"25e-1", "2.5d"},
+    {"+.5", "0.5d"},
+    {"5.", "5d"},
+    {"1.7976931348623157e308", "1.7976931348623157e+308d"},
+    {"4.9e-324", "5e-324d"},
+    {"1e-400", "0d"},
+    {"-1e-400", "-0d"},
+    {"0.000001e-330", "0d"},
+    {"2147483648", "Number out of range"},
+    {"-2147483649", "Number out of range"},
+    {"99999999999999999999", "Number out of range"},
+    {"1e309", "Number out of range"},
+    {"-123456789e301", "Number out of range"},
+    {"+", "Invalid number"},
+    {"-", "Invalid number"},
+    {".", "Invalid number"},
+    {"e5", "Invalid number"},
+    {"1e", "Invalid number"},
+    {"--1", "Invalid number"},
+    {"+-1", "Invalid number"},
+    {"++1", "Invalid number"},
+    {"1-", "Invalid number"},
+    {"1.2.3", "Invalid number"},
+    {"1e5e5", "Invalid number"},
+    {"12+", "Invalid number"},
+};
+
+TEST(ReadJson, NumberRuns)
+{
+    for (const NumberCase& row : kNumberCases) {
+        SCOPED_TRACE(row.run);
+        const std::optional<JsonDocument> document =
+            ReadJson(FromUtf8(std::string("[") + row.run + "]"));
+        ASSERT_TRUE(document);
+        const std::string errors = ToUtf8(JsonErrors());
+        if (errors.empty()) {
+            ASSERT_EQ(document->collection()->count(), 1u);
+            EXPECT_EQ(Dump(*document->collection()->Item(1)), row.value);
+        } else {
+            EXPECT_EQ(errors, std::string(row.value) + ": ]\r\n");
+            EXPECT_EQ(document->collection()->count(), 0u);
+        }
+    }
+}
+
+TEST(ReadJson, NumberRunsLongerThanAnyBuffer)
+{
+    const std::string digits(5000, '1');
+    auto document = ReadJson(FromUtf8("[" + digits + "," + digits + ".5]"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(ToUtf8(JsonErrors()), "Number out of range: ,1111111111111111111\r\n");
+
+    document = ReadJson(FromUtf8("[0." + std::string(5000, '0') + "1]"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(JsonErrors(), u"");
+    EXPECT_EQ(Dump(document->root()), "[0d]");
+}
+
+TEST(ReadJson, ErrorTextIsEmptiedByEachRead)
+{
+    ASSERT_FALSE(ReadJson(u"x"));
+    EXPECT_EQ(JsonErrors(), u"Invalid JSON");
+    EXPECT_EQ(JsonErrors(), u"Invalid JSON") << "reading the error text leaves it";
+    ASSERT_TRUE(ReadJson(u"[]"));
+    EXPECT_EQ(JsonErrors(), u"");
+}
+
+TEST(ReadJson, ReadJsonWithErrorsLeavesTheSharedText)
+{
+    ASSERT_FALSE(ReadJson(u""));
+    const JsonReadResult result = ReadJsonWithErrors(u"[1,]");
+    ASSERT_TRUE(result.document);
+    EXPECT_EQ(Dump(result.document->root()), "[1]");
+    EXPECT_EQ(result.errors, u"Invalid number: ]\r\n");
+    EXPECT_EQ(JsonErrors(), u"Invalid JSON");
+}
+
+} // namespace
+} // namespace kolvenar

@@ -4,6 +4,8 @@
 //   --quit-after-first-frame end once the window has painted (start-up measurements)
 #include "app/firstframe.h"
 #include "platform/codepage.h"
+#include "platform/echosocket.h"
+#include "platform/hostresolver.h"
 #include "platform/httpclient.h"
 #include "platform/qt/desktopurlopener.h"
 #include "platform/qt/qtclipboard.h"
@@ -11,8 +13,10 @@
 #include "platform/qt/systemtrayicon.h"
 #include "platform/qt/translations.h"
 #include "platform/settings.h"
+#include "platform/socketlayer.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
+#include "ui/startupnetworkhook.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,6 +51,9 @@ int main(int argc, char** argv)
     DesktopUrlOpener urlOpener;
     QtMessageBoxService messageBox;
     SystemTrayIcon tray;
+    IcmpEchoSocket echo;
+    DefaultSocketLayer sockets;
+    SystemHostResolver resolver;
 
     Form1 form(Form1Services{
         messageBox,
@@ -57,6 +64,8 @@ int main(int argc, char** argv)
         codePage,
         [] { return net::OpenHttpSession(kUserAgent); },
         [] { QCoreApplication::exit(0); },
+        MakeStartupNetworkHook(
+            {echo, sockets, resolver, [] { return net::OpenHttpSession(kUserAgent); }}),
     });
     messageBox.setOwner(&form);
     if (!form.load())

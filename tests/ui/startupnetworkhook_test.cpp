@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The start-up network checks in the window's start-up, on the offscreen platform, with
+// scripted message-box answers. The echo goes to 127.0.0.1; the update server is the
+// test's own on 127.0.0.1.
+#include "ui/startupnetworkhook.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/echosocket.h"
+#include "platform/hostresolver.h"
+#include "platform/qt/clipboard.h"
+#include "platform/qt/trayicon.h"
+#include "platform/qt/urlopener.h"
+#include "platform/settings.h"
+#include "platform/socketlayer.h"
+#include "tests/startup/fakes.h"
+#include "ui/appinfo.h"
+#include "ui/form1.h"
+
+namespace kolvenar {
+namespace {
+
+class NoClipboard final : public Clipboard {
+public:
+    QString text() const override { return {}; }
+    void clear() override {}
+    void setText(const QString&) override {}
+};
+
+class NoUrlOpener final : public UrlOpener {
+public:
+    void open(const QString&) override {}
+};
+
+class NoTray final : public TrayIcon {
+public:
+    bool isAvailable() const override { return false; }
+    void install(const QIcon&, const QString&) override {}
+    void remove() override {}
+    bool isInstalled() const override { return false; }
+};
+
+/// Serves the update file with a chosen status and counts the requests for it.
+class UpdateServer {
+public:
+    explicit UpdateServer(int status)
+    {
+        m_server.Get("/soft/kolvenar/update1.4.xml",
+                     [this, status](const httplib::Request& request, httplib::Response& response) {
+                         const std::lock_guard lock(m_mutex);
+                         m_methods.push_back(request.method);
+                         response.status = status;
+                     });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() only ends a server that is already running.
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~UpdateServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    std::vector<std::string> methods() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_methods;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_methods;
+};
+
+/// An echo that never hears back.
+class SilentEcho final : public EchoSocket {
+public:
+    EchoResult send(std::uint32_t, std::string_view, std::chrono::milliseconds) override
+    {
+        ++sent;
+        EchoResult result;
+        result.status = ipstatus::ReqTimedOut;
+        return result;
+    }
+    int sent = 0;
+};
+
+/// The window with the real start-up hook over the given echo.
+struct Window {
+    Window(EchoSocket& echoSocket, const std::string& updateHost,
+           std::deque<MessageAnswer> answers = {})
+        : messages(std::move(answers))
+    {
+        settings.probeTarget = "127.0.0.1";
+        settings.updateHost = updateHost;
+        form = std::make_unique<Form1>(Form1Services{
+            messages,
+            clipboard,
+            urlOpener,
+            tray,
+            settings,
+            codePage,
+            [this] {
+                ++sessionsOpened;
+                return net::OpenHttpSession(kUserAgent);
+            },
+            [] {},
+            MakeStartupNetworkHook({echoSocket, sockets, resolver,
+                                    [this] {
+                                        ++updateClientsOpened;
+                                        return net::OpenHttpSession(kUserAgent);
+                                    }}),
+        });
+    }
+    QString uptishi() const { return form->uptishi()->text(); }
+
+    test::ScriptedMessageBox messages;
+    NoClipboard clipboard;
+    NoUrlOpener urlOpener;
+    NoTray tray;
+    Settings settings;
+    CodePage codePage{"CP936"};
+    DefaultSocketLayer sockets;
+    SystemHostResolver resolver;
+    int sessionsOpened = 0;
+    int updateClientsOpened = 0;
+    std::unique_ptr<Form1> form;
+};
+
+TEST(StartupNetworkHook, PublishedUpdateIsAnnouncedBeforeTheWindowOpens)
+{
+    UpdateServer server(200);
+    IcmpEchoSocket echo;
+    Window window(echo, server.host());
+    ASSERT_TRUE(window.form->load());
+
+    EXPECT_EQ(window.uptishi(), QStringLiteral("发现新版本，新版本有更多功能哦！"));
+    ASSERT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_EQ(window.messages.shown[0].text, u"发现新版本，新版本支持更多的地址转换哦！");
+    EXPECT_EQ(window.messages.shown[0].title, u"版本检测提示");
+    EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+    EXPECT_EQ(window.sessionsOpened, 1);
+}
+
+TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
+{
+    UpdateServer server(404);
+    IcmpEchoSocket echo;
+    Window window(echo, server.host());
+    ASSERT_TRUE(window.form->load());
+
+    EXPECT_EQ(window.uptishi(), QStringLiteral("  未发现新的版本，无需更新！"));
+    EXPECT_TRUE(window.messages.shown.empty());
+    EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+}
+
+TEST(StartupNetworkHook, SilentNetworkAndNoEndsBeforeAnything)
+{
+    UpdateServer server(200);
+    SilentEcho echo;
+    Window window(echo, server.host(), {MessageAnswer::No});
+    EXPECT_FALSE(window.form->load());
+
+    EXPECT_EQ(echo.sent, 1);
+    ASSERT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_EQ(window.messages.shown[0].text, u"您未连接互联网，Kolvenar检查更新失败，是否继续？");
+    EXPECT_EQ(window.messages.shown[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(server.methods().empty());
+    EXPECT_EQ(window.updateClientsOpened, 0);
+    EXPECT_EQ(window.sessionsOpened, 0);
+    EXPECT_FALSE(window.form->isVisible());
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar"));
+    EXPECT_EQ(window.form->httpSession(), nullptr);
+}
+
+TEST(StartupNetworkHook, SilentNetworkAndYesGoesOnWithoutAskingForUpdates)
+{
+    UpdateServer server(200);
+    SilentEcho echo;
+    Window window(echo, server.host(), {MessageAnswer::Yes});
+    ASSERT_TRUE(window.form->load());
+
+    EXPECT_EQ(window.uptishi(), QStringLiteral("检测Kolvenar是否有版本"));
+    EXPECT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_TRUE(server.methods().empty());
+    EXPECT_EQ(window.updateClientsOpened, 0);
+    EXPECT_EQ(window.sessionsOpened, 1);
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+}
+
+TEST(StartupNetworkHook, NoEchoSocketAtAllAsksTheQuestion)
+{
+    IcmpEchoSocket echo(std::vector<IcmpSocketKind>{});
+    Window window(echo, "127.0.0.1:9", {MessageAnswer::No});
+    EXPECT_FALSE(window.form->load());
+    ASSERT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Question);
+}
+
+} // namespace
+} // namespace kolvenar

@@ -1,2 +1,11 @@
 // SPDX-License-Identifier: MIT
-int main() { return 0; }
+#include "cli/clicommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return kolvenar::cli::RunCli(args, std::cin, std::cout, std::cerr);
+}

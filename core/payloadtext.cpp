@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/payloadtext.h"
 
+#include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
 
@@ -123,46 +124,10 @@ int ScoreUtf8Reading(std::u16string_view text, const CodePage& codePage, bool gb
 
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        size_t length;
-        char32_t c;
-        char32_t minimum;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2, c = b & 0x1F, minimum = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3, c = b & 0x0F, minimum = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4, c = b & 0x07, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > bytes.size())
-            return std::nullopt;
-        for (size_t k = 1; k < length; ++k) {
-            const auto cont = static_cast<unsigned char>(bytes[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                return std::nullopt;
-            c = c << 6 | (cont & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            return std::nullopt;
-        if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-        i += length;
-    }
-    return out;
+    std::u16string text;
+    if (!AppendUtf8(bytes, text))
+        return std::nullopt;
+    return text;
 }
 
 std::u16string ReadPayloadText(std::string_view bytes, const CodePage& codePage)

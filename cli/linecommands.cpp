@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+#include "cli/linecommands.h"
+
+#include "core/conversioncycle.h"
+#include "core/utf8.h"
+#include "platform/codepage.h"
+
+#include <array>
+#include <istream>
+#include <ostream>
+
+namespace kolvenar::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kFormatNames = {"thunder", "flashget", "qqdl", "fs2you"};
+
+/// Output is gathered and written in large pieces: a script may feed millions of links.
+constexpr size_t kFlushSize = 1 << 20;
+
+void AppendJsonString(std::u16string_view text, std::string& out)
+{
+    std::string utf8;
+    AppendUtf16(text, utf8);
+    out.push_back('"');
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (u < 0x20 || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+class Runner {
+public:
+    Runner(const LineCommand& command, std::ostream& out, std::ostream& err,
+           const CodePage& codePage)
+        : m_command(command), m_out(out), m_err(err), m_codePage(codePage)
+    {
+        m_buffer.reserve(kFlushSize + 4096);
+    }
+    ~Runner() { flush(); }
+
+    void handle(std::string_view input)
+    {
+        m_text.clear();
+        AppendUtf8(input, m_text);
+        if (m_command.kind == LineCommand::Kind::Convert && m_count > 0)
+            m_buffer.push_back('\n'); // a blank line between the blocks
+        ++m_count;
+        const char* problem = nullptr;
+        switch (m_command.kind) {
+        case LineCommand::Kind::Decode:
+            problem = decode();
+            break;
+        case LineCommand::Kind::Encode:
+            problem = encode();
+            break;
+        case LineCommand::Kind::Convert:
+            problem = convert();
+            break;
+        }
+        if (problem) {
+            m_buffer.push_back('\n');
+            flush();
+            m_err << "kolvenar-cli: " << problem << ": \"" << input << "\"\n";
+            m_failed = true;
+        } else if (m_buffer.size() >= kFlushSize) {
+            flush();
+        }
+    }
+
+    bool failed() const { return m_failed; }
+
+    void flush()
+    {
+        if (!m_buffer.empty())
+            m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+private:
+    /// The real address of a link or address; null and a reason when there is none.
+    const char* realAddress(std::u16string& address)
+    {
+        LinkFormat format;
+        if (RecognizeLink(m_text, format)) {
+            address = DecodeLink(format, m_text, m_codePage);
+            return address.empty() ? "the link cannot be unwrapped" : nullptr;
+        }
+        if (IsRealAddress(m_text)) {
+            address = m_text;
+            return nullptr;
+        }
+        return "neither a link nor an address";
+    }
+
+    const char* decode()
+    {
+        std::u16string address;
+        if (const char* problem = realAddress(address))
+            return problem;
+        AppendUtf16(address, m_buffer);
+        m_buffer.push_back('\n');
+        return nullptr;
+    }
+
+    const char* encode()
+    {
+        std::u16string address;
+        if (const char* problem = realAddress(address))
+            return problem;
+        const std::u16string link = EncodeLink(m_command.format, address, m_codePage);
+        if (link.empty())
+            return "a RayFile link can only carry an http:// address";
+        AppendUtf16(link, m_buffer);
+        m_buffer.push_back('\n');
+        return nullptr;
+    }
+
+    /// What the window's boxes show after one tick with the input on the clipboard
+    /// (a link) or typed into the real-address box (an address).
+    const char* convert()
+    {
+        AddressBoard board;
+        board.monitoring = true;
+        LinkFormat format;
+        if (RecognizeLink(m_text, format)) {
+            RunConversionCycle(board, m_text, m_codePage);
+            if (board.text1.empty())
+                return "the link cannot be unwrapped";
+        } else if (IsRealAddress(m_text)) {
+            board.text1 = m_text;
+            RunConversionCycle(board, u"", m_codePage);
+        } else {
+            return "neither a link nor an address";
+        }
+        const std::u16string* boxes[] = {&board.text1, &board.text2, &board.text3, &board.text4,
+                                         &board.text5};
+        static constexpr std::array<std::string_view, 5> kNames = {"real", "thunder", "flashget",
+                                                                   "qqdl", "fs2you"};
+        if (m_command.json) {
+            m_buffer.push_back('{');
+            for (size_t i = 0; i < kNames.size(); ++i) {
+                if (i > 0)
+                    m_buffer.push_back(',');
+                m_buffer.push_back('"');
+                m_buffer += kNames[i];
+                m_buffer += "\":";
+                AppendJsonString(*boxes[i], m_buffer);
+            }
+            m_buffer += "}\n";
+        } else {
+            for (size_t i = 0; i < kNames.size(); ++i) {
+                m_buffer += kNames[i];
+                m_buffer.push_back('\t');
+                AppendUtf16(*boxes[i], m_buffer);
+                m_buffer.push_back('\n');
+            }
+        }
+        return nullptr;
+    }
+
+    const LineCommand& m_command;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const CodePage& m_codePage;
+    std::string m_buffer;
+    std::u16string m_text;
+    size_t m_count = 0;
+    bool m_failed = false;
+};
+
+bool IsBlank(std::string_view line)
+{
+    for (char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
+            return false;
+    }
+    return true;
+}
+
+/// Feeds the lines of `in` to `runner`, reading large blocks.
+void ReadLines(std::istream& in, Runner& runner)
+{
+    std::string pending;
+    std::string block(1 << 20, '\0');
+    const auto line = [&](std::string_view text) {
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+            text.remove_suffix(1);
+        if (!IsBlank(text))
+            runner.handle(text);
+    };
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0)
+            break;
+        std::string_view data(block.data(), got);
+        if (!pending.empty()) {
+            const size_t end = data.find('\n');
+            if (end == std::string_view::npos) {
+                pending.append(data);
+                continue;
+            }
+            pending.append(data.substr(0, end));
+            line(pending);
+            pending.clear();
+            data.remove_prefix(end + 1);
+        }
+        for (size_t end; (end = data.find('\n')) != std::string_view::npos;) {
+            line(data.substr(0, end));
+            data.remove_prefix(end + 1);
+        }
+        pending.assign(data);
+    }
+    if (!pending.empty())
+        line(pending);
+}
+
+} // namespace
+
+bool ParseFormatName(std::string_view name, LinkFormat& format)
+{
+    for (size_t i = 0; i < kFormatNames.size(); ++i) {
+        if (name == kFormatNames[i]) {
+            format = static_cast<LinkFormat>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int RunLineCommand(const LineCommand& command, const std::vector<std::string>& inputs,
+                   std::istream& in, std::ostream& out, std::ostream& err, const CodePage& codePage)
+{
+    Runner runner(command, out, err, codePage);
+    if (inputs.empty()) {
+        ReadLines(in, runner);
+    } else {
+        for (const std::string& input : inputs)
+            runner.handle(input);
+    }
+    runner.flush();
+    out.flush();
+    return runner.failed() ? 1 : 0;
+}
+
+} // namespace kolvenar::cli

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/linkcodecs.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvenar {
+class CodePage;
+}
+
+namespace kolvenar::cli {
+
+/// What one of the line commands does with each input.
+struct LineCommand {
+    enum class Kind { Decode, Encode, Convert } kind = Kind::Decode;
+    LinkFormat format = LinkFormat::Thunder; // Encode: the format to write
+    bool json = false;                       // Convert: one JSON object a line
+};
+
+/// Runs `command` over `inputs`, or over the lines of `in` when there are none
+/// (trailing CR/LF removed, blank lines skipped). Each input gives its result on `out`,
+/// or an empty line there and a message naming it on `err`. Returns 0, or 1 when any
+/// input failed.
+int RunLineCommand(const LineCommand& command, const std::vector<std::string>& inputs,
+                   std::istream& in, std::ostream& out, std::ostream& err,
+                   const CodePage& codePage);
+
+/// The format named on the command line ("thunder", "flashget", "qqdl", "fs2you").
+bool ParseFormatName(std::string_view name, LinkFormat& format);
+
+} // namespace kolvenar::cli

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+/// Appends UTF-8 `bytes` to `text` as UTF-16. Invalid sequences (overlong forms,
+/// surrogates, truncated or stray bytes) become U+FFFD, one per bad byte.
+/// Returns false when there was any.
+bool AppendUtf8(std::string_view bytes, std::u16string& text);
+
+/// Appends UTF-16 `text` to `bytes` as UTF-8; a lone surrogate becomes U+FFFD.
+void AppendUtf16(std::u16string_view text, std::string& bytes);
+
+} // namespace kolvenar

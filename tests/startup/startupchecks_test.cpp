@@ -34,24 +34,15 @@ struct Rig {
                              }};
 };
 
-Message UpdateFound()
+Message Box(std::u16string text, std::u16string title, MessageIcon icon, MessageButtons buttons)
 {
-    Message message;
-    message.text = u"发现新版本，新版本支持更多的地址转换哦！";
-    message.title = u"版本检测提示";
-    message.icon = MessageIcon::Information;
-    return message;
+    return Message{std::move(text), std::move(title), icon, buttons, false};
 }
 
-Message OfflineQuestion()
-{
-    Message message;
-    message.text = u"您未连接互联网，Kolvenar检查更新失败，是否继续？";
-    message.title = u"Kolvenar提示";
-    message.icon = MessageIcon::Question;
-    message.buttons = MessageButtons::YesNo;
-    return message;
-}
+const Message kUpdateFound = Box(u"发现新版本，新版本支持更多的地址转换哦！", u"版本检测提示",
+                                 MessageIcon::Information, MessageButtons::Ok);
+const Message kOfflineQuestion = Box(u"您未连接互联网，Kolvenar检查更新失败，是否继续？",
+                                     u"Kolvenar提示", MessageIcon::Question, MessageButtons::YesNo);
 
 TEST(StartupChecks, UpdateFileFoundIsReported)
 {
@@ -59,7 +50,7 @@ TEST(StartupChecks, UpdateFileFoundIsReported)
     rig.http.response.status = 200;
     const StartupOutcome outcome = rig.run();
     EXPECT_EQ(outcome, (StartupOutcome{true, u"发现新版本，新版本有更多功能哦！"}));
-    EXPECT_EQ(rig.messages.shown, std::vector<Message>{UpdateFound()});
+    EXPECT_EQ(rig.messages.shown, std::vector<Message>{kUpdateFound});
     ASSERT_EQ(rig.http.requests.size(), 1U);
     EXPECT_EQ(rig.http.requests[0].method, "HEAD");
     EXPECT_EQ(rig.http.requests[0].url, "http://127.0.0.1:9/soft/kolvenar/update1.4.xml");
@@ -121,7 +112,7 @@ TEST(StartupChecks, SilentNetworkAsksAndOnlyYesGoesOn)
         const StartupOutcome outcome = rig.run();
         EXPECT_EQ(outcome.goOn, row.goOn);
         EXPECT_EQ(outcome.uptishi, std::nullopt); // the label keeps its first text
-        EXPECT_EQ(rig.messages.shown, std::vector<Message>{OfflineQuestion()});
+        EXPECT_EQ(rig.messages.shown, std::vector<Message>{kOfflineQuestion});
         EXPECT_EQ(rig.opened, 0);
         EXPECT_TRUE(rig.http.requests.empty());
     }

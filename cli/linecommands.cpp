@@ -54,7 +54,7 @@ public:
     {
         m_text.clear();
         AppendUtf8(input, m_text);
-        if (m_command.kind == LineCommand::Kind::Convert && m_count > 0)
+        if (m_command.kind == LineCommand::Kind::Convert && !m_command.json && m_count > 0)
             m_buffer.push_back('\n'); // a blank line between the blocks
         ++m_count;
         const char* problem = nullptr;

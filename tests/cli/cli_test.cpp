@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+// Runs the built kolvenar-cli as scripts do and checks its output and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("kolvenar-cli-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    /// Runs the program with `args` and `input` on standard input. `config`, when
+    /// given, replaces the settings file.
+    Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+                const std::string* config = nullptr)
+    {
+        const fs::path in = m_dir / "in", out = m_dir / "out", err = m_dir / "err";
+        std::ofstream(in, std::ios::binary) << input;
+        std::string configPath;
+        if (config) {
+            configPath = (m_dir / "kolvenar.conf").string();
+            std::ofstream(configPath, std::ios::binary) << *config;
+        }
+        const std::string program = std::string(KOLVENAR_BINARY_DIR) + "/cli/kolvenar-cli";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fds[3] = {open(in.c_str(), O_RDONLY),
+                                open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+            for (int i = 0; i < 3; ++i)
+                dup2(fds[i], i);
+            if (config)
+                setenv("KOLVENAR_CONFIG", configPath.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        Outcome result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(out);
+        result.err = ReadFile(err);
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+const std::string kThunder = "thunder://QUFodHRwOi8vYS9iLnppcFpa"; // http://a/b.zip
+
+TEST_F(Cli, DecodeKeepsLinesAlignedAndReportsFailures)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::vector<std::string> errParts;
+    } rows[] = {
+        {"arguments",
+         {"decode", kThunder, "qqdl://aHR0cDovL2EvYi56aXA="},
+         "",
+         0,
+         "http://a/b.zip\nhttp://a/b.zip\n",
+         {}},
+        {"standard input, CR/LF and blank lines",
+         {"decode"},
+         kThunder + "\r\n\n   \nfs2you://YS9i/\n" + kThunder,
+         0,
+         "http://a/b.zip\nhttp://a/b\nhttp://a/b.zip\n",
+         {}},
+        {"failures leave empty lines",
+         {"decode"},
+         "bogus\n" + kThunder + "\nthunder://QUFa\n",
+         1,
+         "\nhttp://a/b.zip\n\n",
+         {"neither a link nor an address: \"bogus\"", "cannot be unwrapped: \"thunder://QUFa\""}},
+        {"chinese out as UTF-8",
+         {"decode", "qqdl://aHR0cDovL3gvz8LU2C5yYXI="},
+         "",
+         0,
+         "http://x/下载.rar\n",
+         {}},
+        {"an address is its own real address", {"decode", "ftp://a/b"}, "", 0, "ftp://a/b\n", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, row.input);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, row.out);
+        for (const std::string& part : row.errParts)
+            EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+        if (row.errParts.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+TEST_F(Cli, EncodeEachFormat)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } rows[] = {
+        {{"encode", "thunder", "http://a/b.zip"}, 0, kThunder + "\n"},
+        {{"encode", "flashget", "http://a/b"},
+         0,
+         "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JbRkxBU0hHRVRd&\n"},
+        {{"encode", "qqdl", "http://x/下载.rar"}, 0, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"},
+        {{"encode", "fs2you", "http://a/b", "ftp://a/b"}, 1, "fs2you://YS9i/\n\n"},
+        {{"encode", "qqdl", kThunder}, 0, "qqdl://aHR0cDovL2EvYi56aXA=\n"},
+        {{"encode", "thunder", "not an address"}, 1, "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(r.out, row.out);
+    }
+}
+
+TEST_F(Cli, ConvertPrintsTheFiveBoxes)
+{
+    const Outcome text = run({"convert", "qqdl://aHR0cDovL2EvYi56aXA=", "bogus", "ftp://a/b"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "real\thttp://a/b.zip\n"
+                        "thunder\tthunder://QUFodHRwOi8vYS9iLnppcFpa\n"
+                        "flashget\tflashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2IuemlwW0ZMQVNIR0VUXQ==&\n"
+                        "qqdl\tqqdl://aHR0cDovL2EvYi56aXA=\n"
+                        "fs2you\tfs2you://YS9iLnppcA==/\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "real\tftp://a/b\n"
+                        "thunder\tthunder://QUFmdHA6Ly9hL2JaWg==\n"
+                        "flashget\tflashget://W0ZMQVNIR0VUXWZ0cDovL2EvYltGTEFTSEdFVF0=&\n"
+                        "qqdl\tqqdl://ZnRwOi8vYS9i\n"
+                        "fs2you\t\n");
+    EXPECT_NE(text.err.find("\"bogus\""), std::string::npos);
+
+    const Outcome json = run({"convert", "--json"}, "http://a/\"b\"\nbogus\n");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"real\":\"http://a/\\\"b\\\"\","
+                        "\"thunder\":\"thunder://QUFodHRwOi8vYS8iYiJaWg==\","
+                        "\"flashget\":\"flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hLyJiIltGTEFTSEdFVF0=&\","
+                        "\"qqdl\":\"qqdl://aHR0cDovL2EvImIi\","
+                        "\"fs2you\":\"fs2you://YS8iYiI=/\"}\n"
+                        "\n");
+}
+
+TEST_F(Cli, UsageHelpAndVersion)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        bool usageOnStdout;
+    } rows[] = {
+        {{}, 2, false},
+        {{"frobnicate"}, 2, false},
+        {{"encode"}, 2, false},
+        {{"encode", "ed2k", "http://a"}, 2, false},
+        {{"decode", "--bogus"}, 2, false},
+        {{"decode", "--json"}, 2, false},
+        {{"--help"}, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? "(none)" : row.args.back());
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status);
+        const std::string& usage = row.usageOnStdout ? r.out : r.err;
+        EXPECT_NE(usage.find("kolvenar-cli decode [LINK...]"), std::string::npos) << usage;
+        EXPECT_NE(usage.find("kolvenar-cli convert [--json] [TEXT...]"), std::string::npos);
+        if (!row.usageOnStdout) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    EXPECT_EQ(run({"--version"}).out, "kolvenar-cli 1.3\n");
+    // "--" ends the options: what follows is input, even if it looks like one.
+    const Outcome r = run({"decode", "--", "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n");
+}
+
+TEST_F(Cli, CodePageComesFromTheSettings)
+{
+    const std::string utf8 = "codePage=UTF-8\n";
+    EXPECT_EQ(run({"encode", "qqdl", "http://x/下"}, "", &utf8).out, "qqdl://aHR0cDovL3gv5LiL\n");
+    const std::string unknown = "codePage=NO-SUCH-PAGE\nbadline\n";
+    const Outcome r = run({"encode", "qqdl", "http://x/下载.rar"}, "", &unknown);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"); // CP936 after all
+    EXPECT_NE(r.err.find("NO-SUCH-PAGE"), std::string::npos);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos);
+}
+
+TEST_F(Cli, ManyLinesThroughStandardInput)
+{
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) {
+        input += kThunder + (i % 3 ? "\n" : "\r\n");
+        expected += "http://a/b.zip\n";
+    }
+    const Outcome r = run({"decode"}, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+}
+
+} // namespace

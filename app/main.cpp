@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     SystemTrayIcon tray;
     IcmpEchoSocket echo;
     DefaultSocketLayer sockets;
-    SystemHostResolver resolver;
+    BoundedHostResolver resolver(std::make_shared<SystemHostResolver>(), kProbeResolveBound);
 
     Form1 form(Form1Services{
         messageBox,

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/hostresolver.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -35,6 +39,39 @@ std::optional<std::uint32_t> SystemHostResolver::resolveIpv4(std::string_view ho
     }
     ::freeaddrinfo(found);
     return address;
+}
+
+BoundedHostResolver::BoundedHostResolver(std::shared_ptr<HostResolver> inner,
+                                         std::chrono::milliseconds bound)
+    : m_inner(std::move(inner)), m_bound(bound)
+{
+}
+
+std::optional<std::uint32_t> BoundedHostResolver::resolveIpv4(std::string_view host)
+{
+    // Shared with the worker, which may outlive this call (and this object).
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<std::uint32_t> address;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, inner = m_inner, name = std::string(host)] {
+            const std::optional<std::uint32_t> address = inner->resolveIpv4(name);
+            const std::lock_guard lock(lookup->mutex);
+            lookup->address = address;
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return m_inner->resolveIpv4(host); // no thread to spare: wait the resolver out
+    }
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->done.wait_for(lock, m_bound, [&] { return lookup->finished; }))
+        return std::nullopt;
+    return lookup->address;
 }
 
 } // namespace kolvenar

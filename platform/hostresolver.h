@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +22,18 @@ public:
 class SystemHostResolver final : public HostResolver {
 public:
     std::optional<std::uint32_t> resolveIpv4(std::string_view host) override;
+};
+
+/// Gives another resolver at most `bound` to answer; a slower answer counts as none. The
+/// other resolver works on a thread of its own, which finishes on its own time.
+class BoundedHostResolver final : public HostResolver {
+public:
+    BoundedHostResolver(std::shared_ptr<HostResolver> inner, std::chrono::milliseconds bound);
+    std::optional<std::uint32_t> resolveIpv4(std::string_view host) override;
+
+private:
+    std::shared_ptr<HostResolver> m_inner;
+    std::chrono::milliseconds m_bound;
 };
 
 } // namespace kolvenar

@@ -46,6 +46,8 @@ struct EchoProbeServices {
 
 inline constexpr std::u16string_view kEchoData = u"Echo This";
 inline constexpr std::chrono::milliseconds kEchoTimeout{200};
+/// The longest the probe waits for its target's host name to resolve.
+inline constexpr std::chrono::milliseconds kProbeResolveBound{3000};
 inline constexpr std::uint16_t kSocketLayerVersion = 257; // 1.1
 
 /// Four dot-separated decimal parts as an IPv4 address, network byte order in memory;

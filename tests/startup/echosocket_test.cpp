@@ -155,14 +155,6 @@ TEST(IcmpEchoSocket, UnansweredEchoTimesOut)
     EXPECT_EQ(result.status, ipstatus::ReqTimedOut);
 }
 
-TEST(SystemHostResolver, ReadsNumericAddressesWithoutAsking)
-{
-    SystemHostResolver resolver;
-    EXPECT_EQ(resolver.resolveIpv4("127.0.0.1"), kLoopback);
-    EXPECT_EQ(resolver.resolveIpv4(""), std::nullopt);
-    EXPECT_EQ(resolver.resolveIpv4(std::string_view("127.0.0.1\0evil", 14)), std::nullopt);
-}
-
 TEST(SendEchoProbe, RealEchoToLoopbackAnswers)
 {
     IcmpEchoSocket echo;

@@ -130,14 +130,22 @@ TEST(IcmpEchoSocket, DatagramSocketWhereThePingGroupAllowsIt)
     EXPECT_EQ(result.data, "Echo This");
 }
 
-TEST(IcmpEchoSocket, LoopbackDownIsUnreachable)
+TEST(IcmpEchoSocket, LoopbackDownIsUnreachableForEachSocketKind)
 {
-    EchoResult result;
-    const bool made = InNewNetworkNamespace(
-        [&] { result = IcmpEchoSocket().send(kLoopback, "Echo This", 200ms); });
+    EchoResult raw;
+    EchoResult datagram;
+    bool datagramAllowed = false;
+    const bool made = InNewNetworkNamespace([&] {
+        raw = IcmpEchoSocket({IcmpSocketKind::Raw}).send(kLoopback, "Echo This", 200ms);
+        datagramAllowed = WriteNetSetting("/proc/sys/net/ipv4/ping_group_range", "0 2147483647");
+        datagram = IcmpEchoSocket({IcmpSocketKind::Datagram}).send(kLoopback, "Echo This", 200ms);
+    });
     if (!made)
         GTEST_SKIP() << "no network namespace of the test's own here";
-    EXPECT_EQ(result.status, ipstatus::DestNetUnreachable);
+    EXPECT_EQ(raw.status, ipstatus::DestNetUnreachable);
+    if (datagramAllowed) {
+        EXPECT_EQ(datagram.status, ipstatus::DestNetUnreachable);
+    }
 }
 
 TEST(IcmpEchoSocket, UnansweredEchoTimesOut)

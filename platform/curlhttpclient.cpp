@@ -100,23 +100,11 @@ int onPrerequest(void* userData, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-int onDebug(CURL*, curl_infotype type, char*, size_t, void* userData)
+size_t onHeader(char*, size_t size, size_t count, void* userData)
 {
-    // Only the moments are used; nothing of the traffic (credentials included) is kept.
-    auto* transfer = static_cast<Transfer*>(userData);
-    switch (type) {
-    case CURLINFO_HEADER_OUT:
-        transfer->requestSent = true;
-        transfer->lastProgress = Clock::now();
-        break;
-    case CURLINFO_HEADER_IN:
-    case CURLINFO_DATA_IN:
-        transfer->lastProgress = Clock::now();
-        break;
-    default:
-        break;
-    }
-    return 0;
+    // libcurl keeps what it needs of the headers itself; only the moment counts here.
+    static_cast<Transfer*>(userData)->lastProgress = Clock::now();
+    return size * count;
 }
 
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -125,6 +113,15 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     // Before the connection stands, libcurl's own connect time-out applies.
     if (!transfer->connected)
         return 0;
+    if (!transfer->requestSent) {
+        // The size of the sent request stays 0 until its headers have gone out.
+        long sent = 0;
+        if (curl_easy_getinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK &&
+            sent > 0) {
+            transfer->requestSent = true;
+            transfer->lastProgress = Clock::now();
+        }
+    }
     const auto bound =
         transfer->requestSent ? transfer->request->receiveTimeout : transfer->request->sendTimeout;
     if (bound.count() > 0 && Clock::now() - transfer->lastProgress > bound) {
@@ -236,9 +233,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);

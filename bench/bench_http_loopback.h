@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace kolvenar::bench {
+
+/// Answers every request on 127.0.0.1 with the same body of a given size (a new
+/// thread per connection). Lives until the process ends.
+class LoopbackBodyServer {
+public:
+    LoopbackBodyServer(size_t size, std::uint16_t port = 0)
+        : m_head("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                 std::to_string(size) + "\r\n\r\n"),
+          m_body(size, 'x')
+    {
+        for (size_t i = 0; i < size; i += 64)
+            m_body[i] = '\n';
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 16) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        std::thread([this] { acceptLoop(); }).detach();
+    }
+    LoopbackBodyServer(const LoopbackBodyServer&) = delete;
+    LoopbackBodyServer& operator=(const LoopbackBodyServer&) = delete;
+
+    std::uint16_t port() const { return m_port; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/body"; }
+
+private:
+    void acceptLoop()
+    {
+        for (;;) {
+            const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0)
+                std::thread([this, connection] { answer(connection); }).detach();
+        }
+    }
+
+    void answer(int connection) const
+    {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        for (const std::string* part : {&m_head, &m_body}) {
+            size_t sent = 0;
+            while (sent < part->size()) {
+                const ssize_t n =
+                    send(connection, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+        }
+        close(connection);
+    }
+
+    std::string m_head;
+    std::string m_body;
+    int m_listener = -1;
+    std::uint16_t m_port = 0;
+};
+
+} // namespace kolvenar::bench

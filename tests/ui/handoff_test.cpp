@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// Hand-off: the buttons give their box's text, unchanged, to the desktop's URL
+// opener; the real opener is checked against a recording xdg-open first on PATH.
+#include "form1fixture.h"
+
+#include "platform/qt/desktopurlopener.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kolvenar::testing {
+namespace {
+
+using Form1HandOff = Form1Fixture;
+
+TEST_F(Form1HandOff, EachButtonHandsItsBoxOverUnchanged)
+{
+    shown();
+    child<QCheckBox>("Check1")->setChecked(false);
+    const QString texts[] = {
+        u"http://example.com/a b.rar"_s,
+        u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vZGwvYS5yYXJaWg=="_s,
+        u"flashget://W0ZMQVNIR0VUXQ==&x"_s,
+        u"not a link at all"_s,
+        u""_s,
+    };
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        urlOpener.links.clear();
+        box(n)->setText(texts[n - 1]);
+        QTest::mouseClick(child(u"Command"_s + QString::number(n)), Qt::LeftButton);
+        EXPECT_EQ(urlOpener.links, QStringList{texts[n - 1]});
+    }
+    EXPECT_TRUE(messages.shown.empty()) << "a hand-off shows nothing";
+}
+
+/// Puts an `xdg-open` that records its arguments first on PATH.
+class RecordingXdgOpen : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        QFile script(m_dir.filePath(u"xdg-open"_s));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // One file per call: the argument count, a newline, then the first argument as
+        // bytes; renamed into place so that the test never reads half a file.
+        script.write("#!/bin/sh\n"
+                     "dir=$(dirname \"$0\")\n"
+                     "printf '%s\\n%s' \"$#\" \"$1\" > \"$dir/part.$$\"\n"
+                     "mv \"$dir/part.$$\" \"$dir/call.$$\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", m_oldPath);
+        Form1Fixture::TearDown();
+    }
+
+    /// The next recorded call: "count\nfirst argument", or nothing within 5 s.
+    QByteArray nextCall()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QDir dir(m_dir.path());
+        while (waited.elapsed() < 5000) {
+            const QStringList calls = dir.entryList({u"call.*"_s}, QDir::Files);
+            if (!calls.isEmpty()) {
+                QFile file(dir.filePath(calls.first()));
+                file.open(QIODevice::ReadOnly);
+                const QByteArray content = file.readAll();
+                file.remove();
+                return content;
+            }
+            QTest::qWait(10);
+        }
+        return "(no call)";
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+TEST_F(RecordingXdgOpen, ReceivesExactlyTheTextAsOneArgument)
+{
+    const QString marker = path(u"shell-ran"_s);
+    const QString texts[] = {
+        // QUrl would lower-case this authority; the payload must stay as it is.
+        u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vZGwvYS5yYXJaWg=="_s,
+        u"flashget://W0ZMQVNIR0VUXWh0dHA6Ly9leGFtcGxlLmNvbS9kbC9hLnJhcltGTEFTSEdFVF0=&"_s,
+        u"http://Example.com/下载/a b.rar?x=1&y=%41"_s,
+        u"ftp://example.com/$(touch "_s + marker + u")"_s,
+        u"'; touch "_s + marker + u"; echo '"_s,
+        u"-help"_s,
+        u""_s,
+    };
+    DesktopUrlOpener opener;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        opener.open(text);
+        EXPECT_EQ(nextCall(), "1\n" + text.toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(marker)) << "nothing went through a shell";
+}
+
+TEST_F(RecordingXdgOpen, ThunderButtonOfTheRealWindow)
+{
+    DesktopUrlOpener opener;
+    make(&opener);
+    ASSERT_TRUE(form->load());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString link = u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vZGwvYS5yYXJaWg=="_s;
+    clipboard.setText(link);
+    form->tick();
+    QTest::mouseClick(child(u"Command2"_s), Qt::LeftButton);
+    EXPECT_EQ(nextCall(), "1\n" + link.toUtf8());
+}
+
+} // namespace
+} // namespace kolvenar::testing

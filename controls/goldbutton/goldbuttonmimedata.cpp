@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "controls/goldbutton/goldbuttonmimedata.h"
+
+#include "controls/goldbutton/goldbutton.h"
+
+namespace kolvenar {
+
+GoldButtonMimeData::GoldButtonMimeData(GoldButton* source) : m_source(source) {}
+
+qint16 GoldButtonMimeData::DataFormatFor(const QString& mimeType)
+{
+    if (mimeType == QLatin1String("text/plain")) {
+        return 1; // text
+    }
+    if (mimeType == QLatin1String("application/x-qt-image") ||
+        mimeType.startsWith(QLatin1String("image/"))) {
+        return 8; // device-independent bitmap
+    }
+    if (mimeType == QLatin1String("text/uri-list")) {
+        return 15; // file list
+    }
+    if (mimeType == QLatin1String("text/rtf")) {
+        return -16639; // rich text
+    }
+    return 0;
+}
+
+QVariant GoldButtonMimeData::retrieveData(const QString& mimeType, QMetaType type) const
+{
+    const QVariant stored = QMimeData::retrieveData(mimeType, type);
+    const bool empty = !stored.isValid() ||
+                       (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isEmpty());
+    if (empty && m_source) {
+        qint16 format = DataFormatFor(mimeType);
+        // The container supplies the postponed data into this very object.
+        emit m_source->OLESetData(const_cast<GoldButtonMimeData*>(this), format);
+        return QMimeData::retrieveData(mimeType, type);
+    }
+    return stored;
+}
+
+} // namespace kolvenar

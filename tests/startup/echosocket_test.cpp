@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "fakes.h"
+#include "icmpavailable.h"
 #include "platform/hostresolver.h"
 #include "startup/module4.h"
 
@@ -26,17 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::uint32_t kLoopback = test::Address(127, 0, 0, 1);
-
-bool CanOpen(IcmpSocketKind kind)
-{
-    const int fd =
-        ::socket(AF_INET, (kind == IcmpSocketKind::Datagram ? SOCK_DGRAM : SOCK_RAW) | SOCK_CLOEXEC,
-                 IPPROTO_ICMP);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 /// Runs `body` on a thread of its own network namespace (a fresh one has only a loopback,
 /// and that is down). False when this machine does not let the test make one.
@@ -86,7 +76,7 @@ TEST(IcmpEchoSocket, LoopbackAnswersEachSocketKind)
 {
     for (IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
         SCOPED_TRACE(kind == IcmpSocketKind::Datagram ? "datagram" : "raw");
-        if (!CanOpen(kind))
+        if (!test::CanOpenIcmpSocket(kind))
             continue; // covered in a namespace below when this machine forbids it
         IcmpEchoSocket echo({kind});
         const EchoResult result = echo.send(kLoopback, "Echo This", 1000ms);
@@ -99,6 +89,8 @@ TEST(IcmpEchoSocket, LoopbackAnswersEachSocketKind)
 
 TEST(IcmpEchoSocket, RepeatedEchoesEachFindTheirReply)
 {
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
     IcmpEchoSocket echo;
     for (const std::string& data : {std::string("first"), std::string(), std::string(1400, 'x')}) {
         const EchoResult result = echo.send(kLoopback, data, 1000ms);
@@ -165,6 +157,8 @@ TEST(IcmpEchoSocket, UnansweredEchoTimesOut)
 
 TEST(SendEchoProbe, RealEchoToLoopbackAnswers)
 {
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
     IcmpEchoSocket echo;
     DefaultSocketLayer sockets;
     SystemHostResolver resolver;

@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/socketlayer.h"
 #include "tests/startup/fakes.h"
+#include "tests/startup/icmpavailable.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
 
@@ -139,6 +140,8 @@ struct Window {
 
 TEST(StartupNetworkHook, PublishedUpdateIsAnnouncedBeforeTheWindowOpens)
 {
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(200);
     IcmpEchoSocket echo;
     Window window(echo, server.host());
@@ -156,6 +159,8 @@ TEST(StartupNetworkHook, PublishedUpdateIsAnnouncedBeforeTheWindowOpens)
 
 TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
 {
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(404);
     IcmpEchoSocket echo;
     Window window(echo, server.host());

@@ -745,7 +745,7 @@ void GoldButton::changeEvent(QEvent* event)
             ReleaseCapture();
         }
         // QWidget::setEnabled called directly keeps the Enabled property in step.
-        const bool own = !testAttribute(Qt::WA_Disabled);
+        const bool own = !testAttribute(Qt::WA_ForceDisabled);
         if (own != m_enabled) {
             m_enabled = own;
             emit EnabledChanged();

@@ -11,6 +11,9 @@ class CodePage;
 /// Padded Base64 (RFC 4648 alphabet, no line breaks) of the text's bytes in `codePage`.
 std::u16string Base64Encode(std::u16string_view text, const CodePage& codePage);
 
+/// Base64Encode appended to `out`.
+void AppendBase64(std::u16string_view text, const CodePage& codePage, std::u16string& out);
+
 /// Lenient Base64 decoding of the text's bytes in `codePage`, read back as text in
 /// `codePage`. Data ends at the first "="; a symbol outside the alphabet counts as 63;
 /// n symbols of data give exactly floor(3n/4) bytes. Never fails.

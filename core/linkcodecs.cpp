@@ -36,29 +36,50 @@ std::u16string Wrap(LinkFormat format, std::u16string_view head, std::u16string_
                     std::u16string_view tail, std::u16string_view suffix, const CodePage& codePage)
 {
     std::u16string framed;
-    framed.reserve(head.size() + body.size() + tail.size());
-    framed.append(head).append(body).append(tail);
+    std::u16string_view data = body;
+    if (!head.empty() || !tail.empty()) {
+        framed.reserve(head.size() + body.size() + tail.size());
+        framed.append(head).append(body).append(tail);
+        data = framed;
+    }
     const std::u16string_view prefix = Info(format).written;
     std::u16string link;
-    const std::u16string payload = Base64Encode(framed, codePage);
-    link.reserve(prefix.size() + payload.size() + suffix.size());
-    link.append(prefix).append(payload).append(suffix);
+    // Chinese characters take two bytes, so this is only a first guess for them.
+    link.reserve(prefix.size() + (data.size() + 2) / 3 * 4 + suffix.size());
+    link.append(prefix);
+    AppendBase64(data, codePage, link);
+    link.append(suffix);
     return link;
 }
 
 /// The Base64 text of a link: after the first "://", up to the first "&" (and, unless
 /// only "&" ends it, the first white space). The "&" itself is never data: inside an
 /// unpadded payload it would turn into a stray byte at the end.
-std::u16string_view Payload(std::u16string_view link, bool endsAtWhiteSpace)
+std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool endsAtWhiteSpace)
 {
-    const size_t scheme = link.find(u"://");
-    if (scheme == std::u16string_view::npos)
-        return {};
-    std::u16string_view payload = link.substr(scheme + 3);
+    // Each prefix ends with the link's first "://".
+    const FormatInfo& info = Info(format);
+    size_t start = 0;
+    if (link.starts_with(info.written)) {
+        start = info.written.size();
+    } else if (!info.alternative.empty() && link.starts_with(info.alternative)) {
+        start = info.alternative.size();
+    } else {
+        const size_t scheme = link.find(u"://");
+        if (scheme == std::u16string_view::npos)
+            return {};
+        start = scheme + 3;
+    }
+    std::u16string_view payload = link.substr(start);
     size_t end = 0;
-    while (end < payload.size() && payload[end] != u'&' &&
-           !(endsAtWhiteSpace && IsLinkWhiteSpace(payload[end])))
-        ++end;
+    for (; end < payload.size(); ++end) {
+        const char16_t c = payload[end];
+        // Every Base64 symbol lies between "&" and U+00A0: one test passes them.
+        if (c > u'&' && c < u'\u00A0')
+            continue;
+        if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)))
+            break;
+    }
     return payload.substr(0, end);
 }
 
@@ -73,7 +94,7 @@ std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePag
     link = TrimWhiteSpace(link);
     switch (format) {
     case LinkFormat::Thunder: {
-        std::u16string d = DecodePayload(Payload(link, true), codePage);
+        std::u16string d = DecodePayload(Payload(format, link, true), codePage);
         if (d.size() < 4)
             return {};
         return d.substr(2, d.size() - 4);
@@ -81,15 +102,15 @@ std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePag
     case LinkFormat::FlashGet: {
         if (link.find(u'&') == std::u16string_view::npos)
             return {};
-        std::u16string d = DecodePayload(Payload(link, false), codePage);
+        std::u16string d = DecodePayload(Payload(format, link, false), codePage);
         if (d.size() < 2 * kFlashGetFrame.size())
             return {};
         return d.substr(kFlashGetFrame.size(), d.size() - 2 * kFlashGetFrame.size());
     }
     case LinkFormat::QQ:
-        return DecodePayload(Payload(link, true), codePage);
+        return DecodePayload(Payload(format, link, true), codePage);
     case LinkFormat::RayFile: {
-        std::u16string d = DecodePayload(Payload(link, true), codePage);
+        std::u16string d = DecodePayload(Payload(format, link, true), codePage);
         // Real RayFile links carry "|size|name" after the address.
         if (const size_t bar = d.find(u'|'); bar != std::u16string::npos)
             d.resize(bar);
@@ -113,12 +134,6 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 }
 
 } // namespace
-
-bool IsLinkWhiteSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
-           c == u'\u00A0' || c == u'\u3000';
-}
 
 std::u16string_view TrimWhiteSpace(std::u16string_view text)
 {

@@ -38,7 +38,11 @@ std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const Cod
 
 /// True for the characters a copied text may carry around a link: spaces (also the
 /// no-break and ideographic ones), tabs and line breaks.
-bool IsLinkWhiteSpace(char16_t c);
+inline bool IsLinkWhiteSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
+           c == u'\u00A0' || c == u'\u3000';
+}
 
 /// `text` without white space at either end.
 std::u16string_view TrimWhiteSpace(std::u16string_view text);

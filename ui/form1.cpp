@@ -13,6 +13,7 @@
 #include "ui/artwork.h"
 #include "ui/buttonfactory.h"
 #include "ui/linecontrol.h"
+#include "ui/netdiskactions.h"
 #include "ui/uistyle.h"
 #include "ui/windowtexts.h"
 
@@ -81,6 +82,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     createUsageNote();
     createWorkControls();
     createTrayMenu();
+    new NetdiskActions(*this);
 
     connect(&m_services.tray, &TrayIcon::restoreRequested, this, &Form1::restoreWindow);
     connect(&m_services.tray, &TrayIcon::menuRequested, this,

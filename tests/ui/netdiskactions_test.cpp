@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// The 115 and Nami buttons of the window against loopback servers of the test's own:
+// what lands in which box, every message with its title, and the window staying
+// alive while a request waits.
+#include "fakes.h"
+#include "platform/codepage.h"
+#include "platform/qt/qtclipboard.h"
+#include "platform/settings.h"
+#include "scriptedhttpserver.h"
+#include "ui/form1.h"
+#include "ui/netdiskactions.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace kolvenar::testing {
+namespace {
+
+using test::ScriptedHttpServer;
+using test::ServerStep;
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream file(std::string(KOLVENAR_TEST_DATA) + "/../resolvers/data/" + name,
+                       std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+QString q(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+/// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+/// A loaded, shown Form1 with the real HTTP client, every host pointing at the
+/// test's server.
+class NetdiskWindow : public ::testing::Test {
+protected:
+    void start(std::vector<ServerStep> answer)
+    {
+        m_server = std::make_unique<ScriptedHttpServer>(
+            [answer = std::move(answer)](const std::string&, int) { return answer; });
+        host = m_server->hostPort();
+        settings.share115Host = host;
+        settings.share115AltHost = "115.example";
+        settings.api115Host = host;
+        settings.namiHost = host;
+        settings.checksumToken = "abcd123";
+        form = std::make_unique<Form1>(Form1Services{
+            messages,
+            clipboard,
+            urlOpener,
+            tray,
+            settings,
+            codePage,
+            [] { return net::OpenHttpSession(net::kProgramUserAgent); },
+            [] {},
+            {},
+        });
+        ASSERT_TRUE(form->load());
+        // The conversion cycle stays out of the way of the boxes under test.
+        form->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
+        form->findChild<NetdiskActions*>()->setTimeout(2s);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        clipboard.clear();
+    }
+
+    void click(const char* name)
+    {
+        QWidget* button = form->button(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::vector<std::string> requests() const { return m_server->requests(); }
+    QString text(int n) const { return form->textBox(n)->text(); }
+
+    std::string host;
+    Settings settings = LoadSettings(std::cerr);
+    CodePage codePage{"CP936"};
+    QtClipboard clipboard;
+    ScriptedMessageBox messages;
+    RecordingUrlOpener urlOpener;
+    FakeTrayIcon tray;
+    std::unique_ptr<Form1> form;
+
+private:
+    std::unique_ptr<ScriptedHttpServer> m_server;
+};
+
+TEST_F(NetdiskWindow, EachLineFillsTheBoxesAndItsAddress)
+{
+    struct Row {
+        const char* button;
+        QString text1;
+        QString label;
+    };
+    const Row rows[] = {
+        {"Command6", "http://tel.115.example/f/1.rar", "电信地址:"},
+        {"Command7", "http://uni.115.example/f/1.rar", "联通地址:"},
+        {"Command115", "http://bak.115.example/f/1.rar", "备份地址:"},
+    };
+    const std::string answer = fixture("answer-ok.json");
+    start({{ScriptedHttpServer::answer(200, answer)}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        form->textBox(6)->setText(q("  http://" + host + "/file/f8b8306197 "));
+        click(row.button);
+        EXPECT_EQ(form->texthtm()->toPlainText(), q(answer));
+        EXPECT_EQ(form->text115(0)->text(), "工具包.rar");
+        EXPECT_EQ(form->text115(1)->text(), "2FD4E1C67A2D28FCED849EE1BB76E7391B93EB12");
+        EXPECT_EQ(form->text115(2)->text(), "http://tel.115.example/f/1.rar");
+        EXPECT_EQ(form->text115(3)->text(), "http://uni.115.example/f/1.rar");
+        EXPECT_EQ(form->text115(4)->text(), "http://bak.115.example/f/1.rar");
+        EXPECT_EQ(text(1), row.text1);
+        EXPECT_EQ(form->label1()->text(), row.label);
+        EXPECT_TRUE(form->button(QString::fromLatin1(row.button))->isEnabled());
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    ASSERT_EQ(requests().size(), 3u);
+    EXPECT_EQ(requests()[0].substr(0, requests()[0].find("\r\n")),
+              "GET /?ct=upload_api&ac=get_pick_code_info&pickcode=f8b8306197&checksum=abcd123"
+              "&version=1164 HTTP/1.1");
+}
+
+TEST_F(NetdiskWindow, RefusalIsShownAndLeavesTheLabel)
+{
+    start({{ScriptedHttpServer::answer(200, fixture("answer-refused.json"))}});
+    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    click("Command7");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"出错信息：提取码不存在或已过期");
+    EXPECT_EQ(messages.shown[0].title, u"Kolvenar错误");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(form->label1()->text(), "真实地址:");
+    EXPECT_EQ(text(1), "");
+}
+
+TEST_F(NetdiskWindow, ParseErrorIsShownAndTheLabelChanges)
+{
+    start({{ScriptedHttpServer::answer(200, fixture("answer-malformed.json"))}});
+    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    click("Command115");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(messages.shown[0].text.empty());
+    EXPECT_EQ(messages.shown[0].title, u"Kolvenar解析出错");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(form->label1()->text(), "备份地址:");
+}
+
+TEST_F(NetdiskWindow, NetworkFailureOnlyChangesTheLabel)
+{
+    start({});
+    settings.api115Host = "127.0.0.1:9";
+    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    click("Command6");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(form->texthtm()->toPlainText(), "");
+    EXPECT_EQ(form->label1()->text(), "电信地址:");
+    EXPECT_EQ(text(1), "");
+    EXPECT_TRUE(form->button(QStringLiteral("Command6"))->isEnabled());
+}
+
+TEST_F(NetdiskWindow, EmptyPickCodeClearsText6AndAsksNothing)
+{
+    start({{ScriptedHttpServer::answer(200, "{}")}});
+    form->textBox(6)->setText(q("http://" + host + "/file/  "));
+    click("Command6");
+    EXPECT_EQ(text(6), "");
+    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(form->label1()->text(), "真实地址:");
+}
+
+TEST_F(NetdiskWindow, WindowStaysAliveWhileTheRequestWaits)
+{
+    const std::string answer = fixture("answer-ok.json");
+    start({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n",
+            700ms},
+           {answer}});
+    PaintCounter paints;
+    form->installEventFilter(&paints);
+    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+
+    bool sawDisabled = false;
+    bool sawHourglass = false;
+    int paintsBefore = -1;
+    QTimer::singleShot(150ms, form.get(), [&] {
+        sawDisabled = !form->button(QStringLiteral("Command6"))->isEnabled();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        sawHourglass = cursor && cursor->shape() == Qt::WaitCursor;
+        paintsBefore = paints.paints;
+        form->update();
+    });
+    int paintsAfter = -1;
+    QTimer::singleShot(450ms, form.get(), [&] { paintsAfter = paints.paints; });
+    click("Command6");
+
+    EXPECT_TRUE(sawDisabled);
+    EXPECT_TRUE(sawHourglass);
+    EXPECT_GT(paintsAfter, paintsBefore) << "the window painted while the request waited";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->button(QStringLiteral("Command6"))->isEnabled());
+    EXPECT_EQ(text(1), "http://tel.115.example/f/1.rar");
+}
+
+TEST_F(NetdiskWindow, NamiPageGivesTheRealAddress)
+{
+    const std::string page = fixture("nami-page-gbk.html");
+    start(
+        {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n", 300ms},
+         {page}});
+    form->textBox(7)->setText(q("Http://" + host + "/d/3b1f0c9e"));
+    bool sawDisabled = false;
+    QTimer::singleShot(100ms, form.get(), [&] {
+        sawDisabled = !form->button(QStringLiteral("namiclick"))->isEnabled();
+    });
+    click("namiclick");
+
+    EXPECT_TRUE(sawDisabled);
+    EXPECT_TRUE(form->button(QStringLiteral("namiclick"))->isEnabled());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(form->namicode()->toPlainText().contains("米人专用链接"));
+    EXPECT_EQ(form->namitext(1)->text(), "http://dl.nami.example/f/资料%20合集.rar");
+    EXPECT_EQ(form->namitext(2)->text(),
+              "http://dl.nami.example/f/%D7%CA%C1%CF%20%BA%CF%BC%AF.rar");
+    EXPECT_EQ(form->namitext(3)->text(), "http://dl.nami.example/f/资料 合集.rar");
+    EXPECT_EQ(text(1), "http://dl.nami.example/f/资料 合集.rar");
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_EQ(requests()[0].substr(0, 24), "GET /d/3b1f0c9e HTTP/1.1");
+}
+
+TEST_F(NetdiskWindow, NamiMessages)
+{
+    start({{ScriptedHttpServer::answer(200, "<html>no link</html>")}});
+    struct Row {
+        const char* name;
+        std::string text7;
+        std::u16string message;
+        size_t requests;
+    };
+    const Row rows[] = {
+        {"empty", "", u"请正确输入纳米盘分享链接，否则无法正确提取真实的下载地址！", 0},
+        {"capitals", "HTTP://" + host + "/d/abc",
+         u"请正确输入纳米盘分享链接，否则无法正确提取真实的下载地址！", 0},
+        {"page without the link", "http://" + host + "/d/abc", u"提取纳米链接失败，请稍候重试！",
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.shown.clear();
+        form->textBox(7)->setText(q(row.text7));
+        click("namiclick");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, row.message);
+        EXPECT_EQ(messages.shown[0].title, u"Kolvenar提示");
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+        EXPECT_EQ(requests().size(), row.requests);
+    }
+}
+
+TEST_F(NetdiskWindow, FailedNamiPageNeverReusesAnEarlierLink)
+{
+    const std::string page = fixture("nami-page-gbk.html");
+    start({{ScriptedHttpServer::answer(200, page)}});
+    form->textBox(7)->setText(q("http://" + host + "/d/3b1f0c9e"));
+    click("namiclick");
+    ASSERT_EQ(text(1), "http://dl.nami.example/f/资料 合集.rar");
+
+    form->textBox(1)->setText(QStringLiteral("http://other.example/x.rar"));
+    form->textBox(7)->setText(QStringLiteral("http://127.0.0.1:9/d/gone"));
+    settings.namiHost = "127.0.0.1:9";
+    click("namiclick");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"提取纳米链接失败，请稍候重试！");
+    EXPECT_EQ(form->namitext(1)->text(), "");
+    EXPECT_EQ(text(1), "http://other.example/x.rar");
+}
+
+} // namespace
+} // namespace kolvenar::testing

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "ui/netdiskactions.h"
+
+#include "platform/codepage.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qtmousepointer.h"
+#include "platform/settings.h"
+#include "resolvers/namiextract.h"
+#include "resolvers/pickcoderequest.h"
+#include "ui/buttonfactory.h"
+#include "ui/form1.h"
+#include "ui/offguithread.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kolvenar {
+namespace {
+
+QString toQString(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string toText(const QString& text)
+{
+    return text.toStdU16String();
+}
+
+const char* buttonName(Line115 line)
+{
+    switch (line) {
+    case Line115::Unicom:
+        return "Command7";
+    case Line115::Backup:
+        return "Command115";
+    case Line115::Telecom:
+        break;
+    }
+    return "Command6";
+}
+
+} // namespace
+
+NetdiskActions::NetdiskActions(Form1& form)
+    : QObject(&form), m_form(form), m_pointer(new QtMousePointer(this))
+{
+    setObjectName(QStringLiteral("netdiskActions"));
+    for (const Line115 line : {Line115::Telecom, Line115::Unicom, Line115::Backup}) {
+        if (QWidget* button = m_form.button(QString::fromLatin1(buttonName(line))))
+            ConnectClick(button, this, [this, line] { resolve115(line); });
+    }
+    if (QWidget* button = m_form.button(QStringLiteral("namiclick")))
+        ConnectClick(button, this, [this] { extractNami(); });
+}
+
+void NetdiskActions::resolve115(Line115 line)
+{
+    QLineEdit* text6 = m_form.textBox(6);
+    const std::u16string pickCode = ExtractPickCode(toText(text6->text()), m_form.settings());
+    if (pickCode.empty()) {
+        text6->clear();
+        return;
+    }
+
+    QWidget* button = m_form.button(QString::fromLatin1(buttonName(line)));
+    button->setEnabled(false);
+    net::HttpClient* session = m_form.httpSession();
+    const Settings& settings = m_form.settings();
+    const CodePage& codePage = m_form.codePage();
+    MousePointer& pointer = *m_pointer;
+    const auto timeout = m_timeout;
+    const std::optional<std::u16string> answer = WaitOffGuiThread([&] {
+        return RequestPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout);
+    });
+    if (!answer)
+        return; // the program is quitting
+    m_form.texthtm()->setPlainText(toQString(*answer));
+    button->setEnabled(true);
+
+    const Resolution115 outcome = Resolve115Answer(*answer, line);
+    if (outcome.message)
+        m_form.messageBox().show(*outcome.message);
+    if (outcome.resultBoxes) {
+        for (int i = 0; i < 5; ++i)
+            m_form.text115(i)->setText(toQString((*outcome.resultBoxes)[i]));
+    }
+    if (outcome.text1)
+        m_form.textBox(1)->setText(toQString(*outcome.text1));
+    if (outcome.label1)
+        m_form.label1()->setText(toQString(*outcome.label1));
+}
+
+void NetdiskActions::extractNami()
+{
+    const std::u16string link = toText(m_form.textBox(7)->text());
+    if (!IsNamiShareLink(link, m_form.settings().namiHost)) {
+        m_form.messageBox().show(NamiInvalidLinkMessage());
+        return;
+    }
+
+    QWidget* button = m_form.button(QStringLiteral("namiclick"));
+    button->setEnabled(false);
+    net::HttpClient* session = m_form.httpSession();
+    const CodePage& codePage = m_form.codePage();
+    const auto timeout = m_timeout;
+    const std::optional<std::u16string> source =
+        WaitOffGuiThread([&] { return FetchNamiPage(session, link, codePage, timeout); });
+    if (!source)
+        return; // the program is quitting
+    m_form.namicode()->setPlainText(toQString(*source));
+    button->setEnabled(true);
+
+    const NamiExtraction outcome = ExtractNamiLink(*source, codePage);
+    m_form.namitext(1)->setText(toQString(outcome.namitext1));
+    if (outcome.namitext2)
+        m_form.namitext(2)->setText(toQString(*outcome.namitext2));
+    if (outcome.namitext3)
+        m_form.namitext(3)->setText(toQString(*outcome.namitext3));
+    if (outcome.text1)
+        m_form.textBox(1)->setText(toQString(*outcome.text1));
+    if (outcome.message)
+        m_form.messageBox().show(*outcome.message);
+}
+
+} // namespace kolvenar

@@ -5,10 +5,12 @@
 #include "json/jsonerrortext.h"
 #include "json/jsonhash.h"
 #include "json/jsonmessages.h"
+#include "json/jsonscan.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -46,6 +48,10 @@ private:
     // Objects up to this size find duplicate keys by comparing the stored hashes.
     static constexpr std::size_t kLinearDuplicateCheck = 16;
     static constexpr std::size_t kQuoteLength = 20;
+    // The units that SkipFiller looks past or that may open a comment.
+    static constexpr std::uint64_t kFillerMask = (1ull << '\t') | (1ull << '\n') | (1ull << '\r') |
+                                                 (1ull << ' ') | (1ull << '(') | (1ull << ')') |
+                                                 (1ull << '*') | (1ull << '/');
 
     struct Key {
         std::u16string_view text;
@@ -61,7 +67,13 @@ private:
     std::u16string_view next20() const noexcept { return rest().substr(0, kQuoteLength); }
     std::u16string position() const { return JsonDecimal(m_pos + 1); }
 
-    void SkipFiller() noexcept;
+    // Most calls find nothing to skip; they cost one test here.
+    void SkipFiller() noexcept
+    {
+        if (m_pos < m_size && m_text[m_pos] < 64 && ((kFillerMask >> m_text[m_pos]) & 1) != 0)
+            skipFillerRun();
+    }
+    void skipFillerRun() noexcept;
     void skipFillerWithComments() noexcept;
     Outcome ReadValue(JsonValue& value, unsigned depth);
     Outcome ReadObject(JsonValue& value, unsigned depth);
@@ -70,6 +82,7 @@ private:
     Key readKeyCharacters();
     JsonValue ReadString();
     Outcome ReadNumber(JsonValue& value);
+    bool readPlainNumber(JsonValue& value) noexcept;
     Outcome convertNumber(const char* run, std::size_t size, bool isDouble, JsonValue& value);
     JsonValue ReadBoolean();
     JsonValue ReadNull();
@@ -98,17 +111,6 @@ private:
 
 namespace {
 
-enum CharClass : std::uint8_t { kStops, kFiller, kCommentMark };
-
-constexpr auto kFillerTable = [] {
-    std::array<std::uint8_t, 128> table{};
-    for (char c : {'\t', '\n', '\r', ' ', '(', ')'})
-        table[static_cast<unsigned char>(c)] = kFiller;
-    table['/'] = kCommentMark;
-    table['*'] = kCommentMark;
-    return table;
-}();
-
 constexpr auto kNumberTable = [] {
     std::array<bool, 128> table{};
     for (char c : std::string_view("+-0123456789.eE"))
@@ -136,6 +138,37 @@ inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_vi
 {
     return size >= word.size() &&
            std::memcmp(text, word.data(), word.size() * sizeof(char16_t)) == 0;
+}
+
+// Most document numbers carry 17 digits, one too many for Clinger's fast path. With the x87
+// extended format, 19 digits and the powers of ten up to 10^27 are exact, so m / 10^k (or
+// m * 10^k) is one correctly rounded operation on 64 significant bits. Rounding that to a double
+// gives the correctly rounded result unless it lies exactly halfway between two doubles (the
+// lowest 11 of its 64 bits are 10000000000): then the true value may lie on either side, and
+// the caller converts the digits the slow way.
+bool extendedFastPath(std::uint64_t mantissa, int exponent, double& number) noexcept
+{
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                              1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    if (mantissa == 0 || exponent < -27 || exponent > 27)
+        return false;
+    long double extended = static_cast<long double>(mantissa);
+    extended = exponent < 0 ? extended / kPowers[-exponent] : extended * kPowers[exponent];
+    std::uint64_t significand;
+    std::memcpy(&significand, &extended, sizeof(significand));
+    if ((significand & 0x7ff) == 0x400)
+        return false;
+    number = static_cast<double>(extended);
+    return true;
+#else
+    (void)mantissa;
+    (void)exponent;
+    (void)number;
+    return false;
+#endif
 }
 
 // True for a double that from_chars refused as out of range because it is too small, not too
@@ -180,23 +213,13 @@ bool underflows(std::string_view run) noexcept
 
 } // namespace
 
-void JsonTreeBuilder::SkipFiller() noexcept
+void JsonTreeBuilder::skipFillerRun() noexcept
 {
     // Blanks and parentheses leave the comment flags as they start (all false), so runs of them
     // need no state; a "/" or "*" switches to the full rules.
-    std::size_t pos = m_pos;
-    while (pos < m_size) {
-        const char16_t c = m_text[pos];
-        if (c >= 128 || kFillerTable[c] == kStops)
-            break;
-        if (kFillerTable[c] == kCommentMark) {
-            m_pos = pos;
-            skipFillerWithComments();
-            return;
-        }
-        ++pos;
-    }
-    m_pos = pos;
+    m_pos = jsonscan::SkipBlanks(m_text, m_pos, m_size);
+    if (m_pos < m_size && (m_text[m_pos] == u'/' || m_text[m_pos] == u'*'))
+        skipFillerWithComments();
 }
 
 void JsonTreeBuilder::skipFillerWithComments() noexcept
@@ -466,13 +489,7 @@ JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
     // The common key: quoted, nothing inside that the rules drop or treat apart, then ":".
     if (m_pos < m_size && (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'')) {
         const char16_t quote = m_text[m_pos];
-        std::size_t end = m_pos + 1;
-        while (end < m_size) {
-            const char16_t c = m_text[end];
-            if (c == u'"' || c == u'\'' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
-                break;
-            ++end;
-        }
+        const std::size_t end = jsonscan::FindKeyStop(m_text, m_pos + 1, m_size);
         if (end < m_size && m_text[end] == quote) {
             const std::u16string_view key(m_text + m_pos + 1, end - m_pos - 1);
             m_pos = end + 1;
@@ -538,9 +555,7 @@ JsonValue JsonTreeBuilder::ReadString()
     ++m_pos;
     m_string.clear();
     while (m_pos < m_size) {
-        std::size_t end = m_pos;
-        while (end < m_size && m_text[end] != quote && m_text[end] != u'\\')
-            ++end;
+        const std::size_t end = jsonscan::FindStringStop(m_text, m_pos, m_size, quote);
         m_string.Append(std::u16string_view(m_text + m_pos, end - m_pos));
         m_pos = end;
         if (m_pos >= m_size)
@@ -606,6 +621,8 @@ JsonValue JsonTreeBuilder::ReadString()
 
 JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
 {
+    if (readPlainNumber(value))
+        return Outcome::Ok;
     std::size_t end = m_pos;
     bool isDouble = false;
     while (end < m_size && isNumberCharacter(m_text[end])) {
@@ -630,6 +647,95 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
     for (std::size_t i = 0; i < size; ++i)
         run[i] = static_cast<char>(m_text[start + i]);
     return convertNumber(run, size, isDouble, value);
+}
+
+bool JsonTreeBuilder::readPlainNumber(JsonValue& value) noexcept
+{
+    // The numbers of real documents, read in one pass: an optional "-", at most 19 digits with
+    // at most one ".", an optional exponent of up to 3 digits, and then a character that ends
+    // the run. Whatever else (a "+", long runs, odd runs, the end of the text) goes the general
+    // way, which gives the same result for these.
+    const char16_t* text = m_text;
+    const std::size_t size = m_size;
+    std::size_t pos = m_pos;
+    const bool negative = pos < size && text[pos] == u'-';
+    pos += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    std::size_t digits = 0;
+    const std::size_t integerStart = pos;
+    while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
+        mantissa = mantissa * 10 + (text[pos] - u'0');
+        ++pos;
+    }
+    std::size_t integerDigits = pos - integerStart;
+    digits = integerDigits;
+    int exponent = 0;
+    bool isDouble = false;
+    if (pos < size && text[pos] == u'.') {
+        isDouble = true;
+        const std::size_t fractionStart = ++pos;
+        while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
+            mantissa = mantissa * 10 + (text[pos] - u'0');
+            ++pos;
+        }
+        const std::size_t fractionDigits = pos - fractionStart;
+        if (fractionDigits == 0)
+            return false;
+        digits += fractionDigits;
+        exponent = -static_cast<int>(fractionDigits);
+    }
+    if (integerDigits == 0 || digits > 19)
+        return false;
+    if (pos < size && (text[pos] == u'e' || text[pos] == u'E')) {
+        isDouble = true;
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < size && (text[pos] == u'-' || text[pos] == u'+')) {
+            negativeExponent = text[pos] == u'-';
+            ++pos;
+        }
+        const std::size_t exponentStart = pos;
+        int written = 0;
+        while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
+            written = written * 10 + (text[pos] - u'0');
+            ++pos;
+            if (pos - exponentStart > 3)
+                return false;
+        }
+        if (pos == exponentStart)
+            return false;
+        exponent += negativeExponent ? -written : written;
+    }
+    if (pos >= size || isNumberCharacter(text[pos]))
+        return false;
+
+    if (!isDouble) {
+        // Ten digits may still fit; more go the general way (leading zeros, out of range).
+        if (integerDigits > 10)
+            return false;
+        const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+        if (mantissa > limit)
+            return false;
+        value = JsonValue::integer(negative ? static_cast<std::int32_t>(0 - mantissa)
+                                            : static_cast<std::int32_t>(mantissa));
+        m_pos = pos;
+        return true;
+    }
+    // Exact when both the digits and the power of ten are exact doubles (Clinger's fast path):
+    // one correctly rounded operation.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double number;
+    if (mantissa <= (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        number = static_cast<double>(mantissa);
+        number = exponent < 0 ? number / kPowers[-exponent] : number * kPowers[exponent];
+    } else if (!extendedFastPath(mantissa, exponent, number)) {
+        return false;
+    }
+    value = JsonValue::real(negative ? -number : number);
+    m_pos = pos;
+    return true;
 }
 
 JsonTreeBuilder::Outcome JsonTreeBuilder::convertNumber(const char* run, std::size_t size,

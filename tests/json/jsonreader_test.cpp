@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kolvenar {
 namespace {
@@ -201,6 +205,88 @@ TEST(ReadJson, NumberRunsLongerThanAnyBuffer)
     ASSERT_TRUE(document);
     EXPECT_EQ(JsonErrors(), u"");
     EXPECT_EQ(Dump(document->root()), "[0d]");
+}
+
+// The reader converts typical numbers itself; every result must be the correctly rounded one
+// that std::from_chars gives, the halfway cases included.
+TEST(ReadJson, NumbersMatchFromChars)
+{
+    // clang-format off
+    std::vector<std::string> runs = {
+        "9007199254740993.0", "9007199254740995e0", "9007199254740992.5", "0.1", "0.3",
+        "123456789012345678e-5", "17976931348623157e292", "2.2250738585072011e-308",
+        "4.9406564584124654e-324", "1.00000000000000011102230246251565404236316680908203125",
+        "-65.613616999999977", "43.420273000000009", "1e27", "1e-27", "9999999999999999999e27",
+        "1000000000000000000e-27", "2147483647", "-2147483648", "0000000000123", "-0.0e0",
+        // Near halfway between two doubles, where a conversion through 64 bits can round twice.
+        "7431611530979235463e11", "8147556953531300659e-7", "4166454353195316779e9",
+        "6915922134942979138e-18", "1461162648610416573e16", "-1145020800812953321e-18"};
+    // clang-format on
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int kind = int(random() % 3); // integer, with ".", with "." and exponent
+        const int digits = 1 + int(random() % (kind == 0 ? 9 : 22));
+        std::string run = random() % 2 ? "-" : "";
+        std::string body;
+        for (int d = 0; d < digits; ++d)
+            body += char('0' + random() % 10);
+        if (kind != 0) {
+            const std::size_t point = random() % digits;
+            body.insert(point + 1, ".");
+            if (body.back() == '.')
+                body += '5';
+        }
+        run += body;
+        if (kind == 2)
+            run += "e" + std::to_string(int(random() % 61) - 30);
+        runs.push_back(run);
+    }
+    std::string text = "[";
+    for (const std::string& run : runs)
+        text += run + ",";
+    text += "0]";
+    const std::optional<JsonDocument> document = ReadJson(FromUtf8(text));
+    ASSERT_TRUE(document);
+    const std::string errors = ToUtf8(JsonErrors());
+    const Collection& items = *document->collection();
+    ASSERT_EQ(errors, "");
+    ASSERT_EQ(items.count(), runs.size() + 1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i]);
+        const std::string& run = runs[i];
+        const JsonValue& item = *items.Item(std::int64_t(i + 1));
+        if (run.find_first_of(".eE") == std::string::npos) {
+            std::int32_t expected = 0;
+            std::from_chars(run.data(), run.data() + run.size(), expected);
+            ASSERT_EQ(item.toInteger(), expected);
+        } else {
+            double expected = 0;
+            std::from_chars(run.data(), run.data() + run.size(), expected);
+            ASSERT_TRUE(item.isDouble());
+            const double read = *item.toDouble();
+            ASSERT_EQ(std::memcmp(&read, &expected, sizeof(double)), 0)
+                << "read " << read << ", expected " << expected;
+        }
+    }
+}
+
+// Integers: the runs of up to 10 digits are read directly; past the range they fail.
+TEST(ReadJson, IntegersMatchFromChars)
+{
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 2000; ++i) {
+        const std::int64_t wide = std::int64_t(random() % 6000000000ull) - 3000000000ll;
+        const std::string run = std::to_string(wide);
+        SCOPED_TRACE(run);
+        const std::optional<JsonDocument> document = ReadJson(FromUtf8("[" + run + "]"));
+        ASSERT_TRUE(document);
+        if (wide < INT32_MIN || wide > INT32_MAX) {
+            ASSERT_EQ(JsonErrors(), u"Number out of range: ]\r\n");
+        } else {
+            ASSERT_EQ(JsonErrors(), u"");
+            ASSERT_EQ(document->collection()->Item(1)->toInteger(), std::int32_t(wide));
+        }
+    }
 }
 
 TEST(ReadJson, ErrorTextIsEmptiedByEachRead)

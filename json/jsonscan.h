@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Scanning loops of the JSON reader, eight code units at a time where SSE2 is there. Each gives
+// the first position from @p pos on (at most @p size) whose unit the caller must look at.
+namespace kolvenar::jsonscan {
+
+#if defined(__SSE2__)
+inline unsigned firstSet(unsigned mask) noexcept
+{
+    return static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+}
+#endif
+
+/// The first unit that is not a tab, line end, space or parenthesis.
+inline std::size_t SkipBlanks(const char16_t* text, std::size_t pos, std::size_t size) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(' ');
+    const __m128i tab = _mm_set1_epi16('\t');
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i carriageReturn = _mm_set1_epi16('\r');
+    const __m128i open = _mm_set1_epi16('(');
+    const __m128i close = _mm_set1_epi16(')');
+    for (; pos + 8 <= size; pos += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(units, space), _mm_cmpeq_epi16(units, tab));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, lineFeed));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, carriageReturn));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, open));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, close));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xffffu;
+        if (other != 0)
+            return pos + firstSet(other);
+    }
+#endif
+    for (; pos < size; ++pos) {
+        const char16_t c = text[pos];
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'(' && c != u')')
+            break;
+    }
+    return pos;
+}
+
+/// The first double quote, apostrophe or unit up to U+0020 (blanks and control characters).
+inline std::size_t FindKeyStop(const char16_t* text, std::size_t pos, std::size_t size) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i apostrophe = _mm_set1_epi16('\'');
+    const __m128i blank = _mm_set1_epi16(' ');
+    const __m128i zero = _mm_setzero_si128();
+    for (; pos + 8 <= size; pos += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, apostrophe));
+        // unit <= U+0020 exactly when the saturating difference is zero.
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(units, blank), zero));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0)
+            return pos + firstSet(mask);
+    }
+#endif
+    for (; pos < size; ++pos) {
+        const char16_t c = text[pos];
+        if (c == u'"' || c == u'\'' || c <= u' ')
+            break;
+    }
+    return pos;
+}
+
+/// The first @p quote or backslash.
+inline std::size_t FindStringStop(const char16_t* text, std::size_t pos, std::size_t size,
+                                  char16_t quote) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i closing = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i backslash = _mm_set1_epi16('\\');
+    for (; pos + 8 <= size; pos += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        const __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi16(units, closing), _mm_cmpeq_epi16(units, backslash));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0)
+            return pos + firstSet(mask);
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (text[pos] == quote || text[pos] == u'\\')
+            break;
+    }
+    return pos;
+}
+
+} // namespace kolvenar::jsonscan

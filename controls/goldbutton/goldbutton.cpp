@@ -196,7 +196,7 @@ void GoldButton::ReadSettings(const PropertyBag& bag)
     readState(m_pictureDisabled, QStringLiteral("PictureDisabled"));
 
     m_font = ReadFont(bag, QStringLiteral("Font"), ContainerFont());
-    m_surface.setFont(m_font);
+    AssignFontToSurface();
     QWidget::setEnabled(m_enabled);
     Redraw();
 }
@@ -296,7 +296,7 @@ void GoldButton::SetSkinHighlight(ColorValue value)
 void GoldButton::SetFont(const QFont& value)
 {
     m_font = value;
-    m_surface.setFont(m_font);
+    AssignFontToSurface();
     emit FontChanged();
     Redraw();
 }
@@ -406,6 +406,13 @@ void GoldButton::SetUseMaskColor(bool value)
 QSize GoldButton::sizeHint() const
 {
     return {TwipsToPixels(kInitialWidthTwips), TwipsToPixels(kInitialHeightTwips)};
+}
+
+void GoldButton::AssignFontToSurface()
+{
+    m_surface.setFont(m_font);
+    // The widget's own font follows, for whatever measures the button from outside.
+    QWidget::setFont(m_font);
 }
 
 // Mask replacement.

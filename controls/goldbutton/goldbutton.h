@@ -200,8 +200,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class GoldButtonMimeData;
-
     // Mouse state machine, in pixels of the control.
     void OnMouseDown(qint16 button, qint16 shift, float x, float y);
     void OnMouseMove(qint16 button, qint16 shift, float x, float y);
@@ -228,6 +226,7 @@ private:
     void ApplyMaskToStatePictures();
     void TakeStatePicture(PictureHolder& holder, const QImage& value);
 
+    void AssignFontToSurface();
     ColorValue Translate(ColorValue value) const;
     QString InstanceName() const;
     QFont ContainerFont() const;

@@ -1,30 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "ui/buttonfactory.h"
 
-#include "ui/uistyle.h"
-
-#include <QPushButton>
+#include "controls/goldbutton/goldbutton.h"
+#include "controls/goldbutton/mainwindowbuttons.h"
 
 namespace kolvenar {
 
 QWidget* CreateButton(QWidget* parent, const QString& name, const QString& caption,
                       const QRect& geometry)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new GoldButton(parent);
     button->setObjectName(name);
-    button->setFont(SongTi(9));
+    button->ReadSettings(MainWindowButtonSettings(caption));
     button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
 void ConnectClick(QWidget* button, QObject* context, std::function<void()> handler)
 {
-    auto* push = qobject_cast<QPushButton*>(button);
-    Q_ASSERT(push);
-    if (!push)
+    auto* gold = qobject_cast<GoldButton*>(button);
+    Q_ASSERT(gold);
+    if (!gold)
         return;
-    QObject::connect(push, &QPushButton::clicked, context,
+    QObject::connect(gold, &GoldButton::Click, context,
                      [handler = std::move(handler)] { handler(); });
 }
 

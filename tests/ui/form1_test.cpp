@@ -189,6 +189,8 @@ TEST_F(Form1Start, ControlsStandWhereTabledWithTheirTexts)
             shown = edit->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             shown = button->text();
+        else if (const QVariant caption = widget->property("Caption"); caption.isValid())
+            shown = caption.toString(); // a GoldButton
         if (row.text) {
             EXPECT_EQ(shown, QString::fromUtf8(row.text));
         }

@@ -26,14 +26,21 @@ struct HttpCredential {
 };
 
 /// One request, as plain values. Texts are bytes (already in the code page).
+/// On the wire: the request line (HTTP/1.1), Host, User-Agent, then exactly the lines
+/// of `headers`; no Accept, Expect or Proxy-Connection of the client's own, no body.
+/// Only http and https addresses are fetched; redirects are not followed.
 struct HttpRequest {
-    std::string method = "GET";
+    std::string method = "GET";       // "GET" or "HEAD" (no body is read)
     std::string url;                  // absolute: "http://host[:port]/path?query"
     std::vector<std::string> headers; // extra lines "Name: value", in order
+    /// Phase bounds; 0 switches a bound off. Connect: until the connection stands.
+    /// Send and receive: the longest time without progress before the request has
+    /// gone out, and after it (waiting for the answer included).
     std::chrono::milliseconds connectTimeout{60000};
     std::chrono::milliseconds sendTimeout{60000};
     std::chrono::milliseconds receiveTimeout{60000};
     std::chrono::milliseconds totalTimeout{0}; // 0: no overall bound
+    /// Sent (Basic) only when set: to the server, or to the proxy of the environment.
     std::optional<HttpCredential> serverCredential;
     std::optional<HttpCredential> proxyCredential;
 };

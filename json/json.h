@@ -176,8 +176,9 @@ private:
 
 /// Reads @p text leniently. Gives the top-level Dictionary or Collection, or nothing when the
 /// text does not begin (after filler and comments) with "{" or "["; the error text is then
-/// "Invalid JSON". Problems met on the way are collected in the error text (JsonErrors); a
-/// non-empty error text means the read failed and the tree must not be used.
+/// "Invalid JSON" (a text of 2^32 code units or more is not read at all: none, and the error
+/// text "Text too long to read"). Problems met on the way are collected in the error text
+/// (JsonErrors); a non-empty error text means the read failed and the tree must not be used.
 ///
 /// The error text is one store for the whole process, replaced by every ReadJson. ReadJson may
 /// run on several threads at once: it empties the store when it starts, collects its messages

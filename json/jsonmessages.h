@@ -27,6 +27,8 @@ inline constexpr std::u16string_view kArrayNotClosed = u"Array not closed at pos
 /// A container nested deeper than the reader goes: "Nesting too deep at position N : " + the next
 /// 20 characters. The read stops there.
 inline constexpr std::u16string_view kNestingTooDeep = u"Nesting too deep at position ";
+/// The whole error text for a text of 2^32 code units or more, which is not read.
+inline constexpr std::u16string_view kTextTooLong = u"Text too long to read";
 /// The last line of an error text that reached its size limit.
 inline constexpr std::u16string_view kTooManyErrors = u"Too many errors; the rest are left out";
 

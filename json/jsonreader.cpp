@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -797,11 +798,16 @@ JsonValue JsonTreeBuilder::ReadNull()
 
 JsonReadResult ReadJsonWithErrors(std::u16string_view text)
 {
+    JsonReadResult result;
+    // Lengths and counts in the tree are 32-bit; no text near that size is ever an answer.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        result.errors = msg::kTextTooLong;
+        return result;
+    }
     auto arena = std::make_unique<JsonArena>();
     JsonErrorText errors;
     JsonTreeBuilder builder(text, *arena, errors);
     std::optional<JsonValue> top = builder.readTop();
-    JsonReadResult result;
     if (top)
         result.document.emplace(JsonTreeBuilder::document(std::move(arena), *top));
     result.errors = errors.take();

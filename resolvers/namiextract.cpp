@@ -200,7 +200,13 @@ std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
         return {};
     net::HttpRequest request;
     request.method = "GET";
-    request.url = codePage.toBytes(link);
+    // As a browser's request object would: spaces and other unsafe bytes of a pasted
+    // link go out escaped, escapes already in it stay as they are.
+    const std::optional<std::string> url =
+        CanonicalizeUrlBytes(codePage.toBytes(link), UrlEscapeUnsafe);
+    if (!url)
+        return {};
+    request.url = *url;
     request.headers = {"Accept: */*"};
     request.connectTimeout = timeout;
     request.sendTimeout = timeout;

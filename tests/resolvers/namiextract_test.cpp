@@ -164,6 +164,11 @@ TEST(NamiPage, FetchedFromTheShareLink)
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].substr(0, 24), "GET /d/3b1f0c9e HTTP/1.1");
 
+    // A pasted link with a space or Chinese in it goes out escaped.
+    FetchNamiPage(session.get(), ascii("http://" + server.hostPort()) + u"/d/a b资料%41", gbk, 1s);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].substr(0, 38), "GET /d/a%20b%D7%CA%C1%CF%41 HTTP/1.1\r\n");
+
     const NamiExtraction outcome = ExtractNamiLink(source, gbk);
     EXPECT_EQ(outcome.namitext1, u"http://dl.nami.example/f/资料%20合集.rar");
     EXPECT_EQ(outcome.text1, u"http://dl.nami.example/f/资料 合集.rar");

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,69 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Base64Encode)->Apply(Sizes);
 BENCHMARK(BM_Base64Decode)->Apply(Sizes);
+
+// The yardstick in the same run: a plain scalar Base64 loop on raw bytes, no text,
+// no code page, strict alphabet table.
+constexpr char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string PlainEncode(const std::string& in)
+{
+    std::string out((in.size() + 2) / 3 * 4, '=');
+    size_t o = 0, i = 0;
+    for (; i + 3 <= in.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(in[i]) << 16 |
+                           static_cast<unsigned char>(in[i + 1]) << 8 |
+                           static_cast<unsigned char>(in[i + 2]);
+        out[o++] = kSymbols[v >> 18];
+        out[o++] = kSymbols[(v >> 12) & 63];
+        out[o++] = kSymbols[(v >> 6) & 63];
+        out[o++] = kSymbols[v & 63];
+    }
+    return out; // the tail is left as pad symbols: it does not matter for the rate
+}
+
+std::string PlainDecode(const std::string& in)
+{
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (unsigned char i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(kSymbols[i])] = i;
+        return t;
+    }();
+    std::string out(in.size() / 4 * 3, '\0');
+    size_t o = 0;
+    for (size_t i = 0; i + 4 <= in.size(); i += 4) {
+        const unsigned v = table[static_cast<unsigned char>(in[i])] << 18 |
+                           table[static_cast<unsigned char>(in[i + 1])] << 12 |
+                           table[static_cast<unsigned char>(in[i + 2])] << 6 |
+                           table[static_cast<unsigned char>(in[i + 3])];
+        out[o++] = static_cast<char>(v >> 16);
+        out[o++] = static_cast<char>(v >> 8);
+        out[o++] = static_cast<char>(v);
+    }
+    return out;
+}
+
+void BM_PlainScalarEncodeBytes(benchmark::State& state)
+{
+    const std::u16string text = MakeText(1 << 20, false);
+    const std::string bytes(text.begin(), text.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainEncode(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
+}
+BENCHMARK(BM_PlainScalarEncodeBytes);
+
+void BM_PlainScalarDecodeBytes(benchmark::State& state)
+{
+    const std::u16string text = MakeText(1 << 20, false);
+    const std::string symbols = PlainEncode(std::string(text.begin(), text.end()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainDecode(symbols));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(symbols.size()));
+}
+BENCHMARK(BM_PlainScalarDecodeBytes);
 
 void BM_Encode(benchmark::State& state, LinkFormat format)
 {

@@ -5,6 +5,9 @@
 #include "platform/codepage.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -83,24 +86,112 @@ size_t EncodedSize(size_t size)
     return (size + 2) / 3 * 4;
 }
 
-/// Decodes the `n` data symbols in front of the first "=" into floor(3n/4) bytes.
-/// `Unit` is a byte, or a UTF-16 unit below 0x80.
-template <typename Unit> std::string DecodeData(const Unit* __restrict in, size_t n)
+#if defined(__SSE2__)
+/// The values of 16 symbol bytes: anything outside the alphabet counts 63, as in
+/// kValues (bytes from 0x80 compare as negative and fall outside every range).
+inline __m128i SymbolValues(__m128i c)
 {
+    const auto inRange = [c](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(c, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    __m128i v = _mm_set1_epi8(63);
+    const auto pick = [&v](__m128i mask, __m128i value) {
+        v = _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, v));
+    };
+    pick(inRange('A', 'Z'), _mm_sub_epi8(c, _mm_set1_epi8(65)));
+    pick(inRange('a', 'z'), _mm_sub_epi8(c, _mm_set1_epi8(71)));
+    pick(inRange('0', '9'), _mm_add_epi8(c, _mm_set1_epi8(4)));
+    pick(_mm_cmpeq_epi8(c, _mm_set1_epi8('+')), _mm_set1_epi8(62));
+    return v;
+}
+
+/// Four groups of four values into the three bytes of each group, in output order,
+/// one group per 32-bit lane (the top byte of each lane is 0).
+inline __m128i PackGroups(__m128i v)
+{
+    const __m128i ff = _mm_set1_epi32(0xFF);
+    const __m128i a = _mm_slli_epi32(_mm_and_si128(v, ff), 18);
+    const __m128i b = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 8), ff), 12);
+    const __m128i c = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), 6);
+    const __m128i d = _mm_srli_epi32(v, 24);
+    const __m128i g = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(g, 16), ff),
+                                     _mm_and_si128(g, _mm_set1_epi32(0xFF00))),
+                        _mm_slli_epi32(_mm_and_si128(g, ff), 16));
+}
+#endif
+
+/// Decodes the `n` data symbols in front of the first "=" into floor(3n/4) bytes, as
+/// chars, or as UTF-16 units one byte each (then `highBits` collects the bytes' top bits
+/// so the caller knows whether they were all ASCII). `Unit` is a byte, or a UTF-16 unit
+/// below 0x80.
+template <typename String, typename Unit>
+String DecodeData(const Unit* __restrict in, size_t n, std::uint32_t* highBits = nullptr)
+{
+    using Out = typename String::value_type;
     const auto value = [](Unit u) -> std::uint32_t {
         return kValues[static_cast<std::uint8_t>(u)];
     };
     const size_t size = n * 3 / 4;
-    // One byte of slack: each group stores four bytes and moves on by three.
-    std::string out(size + 1, '\0');
-    char* __restrict dst = out.data();
+    // One unit of slack: each group stores four units and moves on by three.
+    String out(size + 1, Out{});
+    Out* __restrict dst = out.data();
+    std::uint32_t bits = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen symbols a step; each group's store overlaps the next one's start.
+        __m128i high = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            __m128i c;
+            if constexpr (sizeof(Unit) == 2) {
+                // The units are below 0x80, so packing to bytes keeps them exactly.
+                c = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8)));
+            } else {
+                c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            }
+            const __m128i groups = PackGroups(SymbolValues(c));
+            high = _mm_or_si128(high, groups);
+            if constexpr (sizeof(Out) == 1) {
+                alignas(16) std::uint32_t lanes[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), groups);
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(dst + 3 * k, &lanes[k], 4);
+            } else {
+                alignas(16) std::uint64_t lanes[4];
+                const __m128i zero = _mm_setzero_si128();
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_unpacklo_epi8(groups, zero));
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 2),
+                                _mm_unpackhi_epi8(groups, zero));
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(dst + 3 * k, &lanes[k], 8);
+            }
+            dst += 12;
+        }
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), high);
+        bits |= (lanes[0] | lanes[1] | lanes[2] | lanes[3]) & 0x808080;
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
-        const std::uint32_t v = value(in[i]) << 26 | value(in[i + 1]) << 20 |
-                                value(in[i + 2]) << 14 | value(in[i + 3]) << 8;
-        const std::uint32_t bytes =
-            std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
-        std::memcpy(dst, &bytes, 4);
+        const std::uint32_t v =
+            value(in[i]) << 18 | value(in[i + 1]) << 12 | value(in[i + 2]) << 6 | value(in[i + 3]);
+        bits |= v;
+        if constexpr (sizeof(Out) == 1 && std::endian::native == std::endian::little) {
+            const std::uint32_t bytes = __builtin_bswap32(v << 8);
+            std::memcpy(dst, &bytes, 4);
+        } else if constexpr (sizeof(Out) == 2 && std::endian::native == std::endian::little) {
+            const std::uint64_t units = std::uint64_t{v >> 16} |
+                                        std::uint64_t{(v >> 8) & 0xFF} << 16 |
+                                        std::uint64_t{v & 0xFF} << 32;
+            std::memcpy(dst, &units, 8);
+        } else {
+            dst[0] = static_cast<Out>(static_cast<unsigned char>(v >> 16));
+            dst[1] = static_cast<Out>(static_cast<unsigned char>(v >> 8));
+            dst[2] = static_cast<Out>(static_cast<unsigned char>(v));
+        }
         dst += 3;
     }
     // A partial group: symbols at or after n only reach bytes the output length drops,
@@ -110,11 +201,14 @@ template <typename Unit> std::string DecodeData(const Unit* __restrict in, size_
         std::uint32_t v = value(in[i]) << 18 | value(in[i + 1]) << 12;
         if (rest == 3)
             v |= value(in[i + 2]) << 6;
-        dst[0] = static_cast<char>(v >> 16);
+        bits |= v & (rest == 3 ? 0xFFFF00 : 0xFF0000);
+        dst[0] = static_cast<Out>(static_cast<unsigned char>(v >> 16));
         if (rest == 3)
-            dst[1] = static_cast<char>(v >> 8);
+            dst[1] = static_cast<Out>(static_cast<unsigned char>(v >> 8));
     }
     out.resize(size);
+    if (highBits)
+        *highBits = bits & 0x808080;
     return out;
 }
 
@@ -162,7 +256,7 @@ std::string Base64EncodeBytes(std::string_view bytes)
 
 std::string Base64DecodeBytes(std::string_view symbols)
 {
-    return DecodeData(symbols.data(), ScanData(symbols).first);
+    return DecodeData<std::string>(symbols.data(), ScanData(symbols).first);
 }
 
 std::string Base64DecodeText(std::u16string_view text, const CodePage& codePage)
@@ -171,7 +265,7 @@ std::string Base64DecodeText(std::u16string_view text, const CodePage& codePage)
     // bytes; no code page puts an "=" inside the bytes of another character.
     const auto [n, ascii] = ScanData(text);
     if (ascii && codePage.asciiCompatible())
-        return DecodeData(text.data(), n);
+        return DecodeData<std::string>(text.data(), n);
     return Base64DecodeBytes(codePage.toBytes(text));
 }
 
@@ -198,7 +292,16 @@ std::u16string Base64Encode(std::u16string_view text, const CodePage& codePage)
 
 std::u16string Base64Decode(std::u16string_view text, const CodePage& codePage)
 {
-    return codePage.toText(Base64DecodeText(text, codePage));
+    const auto [n, ascii] = ScanData(text);
+    if (ascii && codePage.asciiCompatible()) {
+        // Decode straight into text; only bytes beyond ASCII need the code page.
+        std::uint32_t highBits = 0;
+        std::u16string out = DecodeData<std::u16string>(text.data(), n, &highBits);
+        if (highBits == 0)
+            return out;
+        return codePage.toText(std::string(out.begin(), out.end()));
+    }
+    return codePage.toText(Base64DecodeBytes(codePage.toBytes(text)));
 }
 
 } // namespace kolvenar

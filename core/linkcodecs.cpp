@@ -71,12 +71,21 @@ std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool en
         start = scheme + 3;
     }
     std::u16string_view payload = link.substr(start);
+    // Every Base64 symbol lies between "&" and U+00A0, so whole blocks of them are
+    // passed with one branch; the block that holds the end is searched one by one.
+    constexpr size_t kBlock = 16;
     size_t end = 0;
+    for (; end + kBlock <= payload.size(); end += kBlock) {
+        unsigned stop = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const char16_t c = payload[end + k];
+            stop |= static_cast<unsigned>(c <= u'&') | static_cast<unsigned>(c >= u'\u00A0');
+        }
+        if (stop)
+            break;
+    }
     for (; end < payload.size(); ++end) {
         const char16_t c = payload[end];
-        // Every Base64 symbol lies between "&" and U+00A0: one test passes them.
-        if (c > u'&' && c < u'\u00A0')
-            continue;
         if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)))
             break;
     }

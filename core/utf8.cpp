@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/utf8.h"
 
+#include "platform/asciitext.h"
+
 namespace kolvenar {
 
 namespace {
@@ -62,6 +64,13 @@ void AppendCodePoint(char32_t c, std::string& out)
 
 bool AppendUtf8(std::string_view bytes, std::u16string& text)
 {
+    if (IsAscii(bytes)) {
+        const size_t start = text.size();
+        text.resize(start + bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            text[start + i] = static_cast<unsigned char>(bytes[i]);
+        return true;
+    }
     bool valid = true;
     text.reserve(text.size() + bytes.size());
     for (size_t i = 0; i < bytes.size();) {
@@ -91,6 +100,13 @@ bool AppendUtf8(std::string_view bytes, std::u16string& text)
 
 void AppendUtf16(std::u16string_view text, std::string& bytes)
 {
+    if (IsAscii(text)) {
+        const size_t start = bytes.size();
+        bytes.resize(start + text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+            bytes[start + i] = static_cast<char>(text[i]);
+        return;
+    }
     bytes.reserve(bytes.size() + text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace kolvenar {
 namespace {
 
@@ -80,6 +83,59 @@ TEST(Base64, ByteLevelMatchesOverAllLengths)
         const std::string unpadded = encoded.substr(0, encoded.find('='));
         ASSERT_EQ(Base64DecodeBytes(unpadded), bytes);
         bytes.push_back(static_cast<char>(i * 37 + 11));
+    }
+}
+
+/// The decoding rules word for word: search the alphabet, position - 1 AND 63.
+std::string ReferenceDecode(std::string_view text)
+{
+    static const std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const size_t equals = text.find('=');
+    const size_t n = equals == std::string_view::npos ? text.size() : equals;
+    std::string out(n * 3 / 4, '\0');
+    for (size_t k = 0; k + 1 <= n; k += 4) {
+        unsigned v = 0;
+        for (size_t j = k; j < k + 4; ++j) {
+            const unsigned position = j >= text.size() ? 0 : alphabet.find(text[j]) + 1;
+            v = v << 6 | (j >= text.size() ? 0 : (position - 1) & 63);
+        }
+        for (size_t b = 0; b < 3; ++b) {
+            if (k / 4 * 3 + b < out.size())
+                out[k / 4 * 3 + b] = static_cast<char>(v >> (16 - 8 * b));
+        }
+    }
+    return out;
+}
+
+TEST(Base64, MatchesTheRulesOnRandomText)
+{
+    std::mt19937 rng(42);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = rng() % 120;
+        // Mostly alphabet symbols, with a sprinkling of anything else (also "=").
+        std::string bytes;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned pick = rng() % 16;
+            bytes.push_back(
+                pick == 0 ? static_cast<char>(1 + rng() % 255)
+                : pick == 1
+                    ? static_cast<char>(1 + rng() % 127)
+                    : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[rng() %
+                                                                                         64]);
+        }
+        if (round % 3 == 0)
+            std::replace(bytes.begin(), bytes.end(), '=', 'A');
+        SCOPED_TRACE(bytes);
+        const std::string expected = ReferenceDecode(bytes);
+        ASSERT_EQ(Base64DecodeBytes(bytes), expected);
+        // The same through text: ASCII text takes the direct path, other text its bytes.
+        std::string ascii = bytes;
+        for (char& c : ascii)
+            c = static_cast<char>(c & 0x7F ? c & 0x7F : 'A');
+        const std::u16string text(ascii.begin(), ascii.end());
+        ASSERT_EQ(Base64DecodeText(text, Cp936()), ReferenceDecode(ascii));
+        ASSERT_EQ(Base64Decode(text, Cp936()), Cp936().toText(ReferenceDecode(ascii)));
     }
 }
 

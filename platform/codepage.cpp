@@ -169,12 +169,8 @@ std::string CodePage::toBytes(std::u16string_view text) const
 std::u16string CodePage::toText(std::string_view bytes) const
 {
     std::u16string out;
-    if (asciiCompatible() && IsAscii(bytes)) {
-        out.resize(bytes.size());
-        for (size_t i = 0; i < bytes.size(); ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
-        return out;
-    }
+    if (asciiCompatible() && IsAscii(bytes))
+        return WidenAscii(bytes);
     if (!valid()) {
         out.reserve(bytes.size());
         for (char c : bytes)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target for the JSON reader: any text must give a clear result (a tree or none, and an
-// error text), never a crash, a hang or a sanitizer report; and the tree must hold together.
+// error text), never a crash, a hang or a sanitizer report; the tree must hold together; and tree
+// and error text must be those of the plain character-by-character reader, so that no fast path
+// changes what is read.
+#include "fuzz_json_reference.h"
+#include "jsondump.h"
 #include "json/json.h"
 #include "json/jsonerrortext.h"
 
@@ -64,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t texts = 0;
         walk(document->root(), texts);
     }
+    const kolvenar::reference::Result expected = kolvenar::reference::Reader(text).read();
+    check(expected.errors == errors);
+    check(expected.tree.has_value() == document.has_value());
+    if (document)
+        check(*expected.tree == kolvenar::test::Dump(document->root()));
+
     const kolvenar::JsonReadResult again = kolvenar::ReadJsonWithErrors(text);
     check(again.errors == errors);
     check(again.document.has_value() == document.has_value());

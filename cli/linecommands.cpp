@@ -252,6 +252,11 @@ int RunLineCommand(const LineCommand& command, const std::vector<std::string>& i
     }
     runner.flush();
     out.flush();
+    if (!out) {
+        // A full disk or a closed pipe must not pass for success.
+        err << "kolvenar-cli: cannot write the output\n";
+        return 1;
+    }
     return runner.failed() ? 1 : 0;
 }
 

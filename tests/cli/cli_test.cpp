@@ -42,11 +42,12 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     /// Runs the program with `args` and `input` on standard input. `config`, when
-    /// given, replaces the settings file.
+    /// given, replaces the settings file; `outPath` replaces the captured output.
     Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-                const std::string* config = nullptr)
+                const std::string* config = nullptr, const char* outPath = nullptr)
     {
-        const fs::path in = m_dir / "in", out = m_dir / "out", err = m_dir / "err";
+        const fs::path in = m_dir / "in", err = m_dir / "err";
+        const fs::path out = outPath ? fs::path(outPath) : m_dir / "out";
         std::ofstream(in, std::ios::binary) << input;
         std::string configPath;
         if (config) {
@@ -74,7 +75,7 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFile(out);
+        result.out = outPath ? "" : ReadFile(out);
         result.err = ReadFile(err);
         return result;
     }
@@ -229,6 +230,13 @@ TEST_F(Cli, CodePageComesFromTheSettings)
     EXPECT_EQ(r.out, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"); // CP936 after all
     EXPECT_NE(r.err.find("NO-SUCH-PAGE"), std::string::npos);
     EXPECT_NE(r.err.find("line 2"), std::string::npos);
+}
+
+TEST_F(Cli, OutputThatCannotBeWrittenIsAFailure)
+{
+    const Outcome r = run({"decode", kThunder}, "", nullptr, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, ManyLinesThroughStandardInput)

@@ -89,6 +89,30 @@ private:
     JsonValue ReadNull();
 
     Outcome stopTooDeep();
+    // Steps 1 to 3 of every pass over an object or array: the filler, then either the closing
+    // bracket (true: the container ends behind it) or an optional comma and more filler.
+    bool closesOrSkipsComma(char16_t closing) noexcept
+    {
+        SkipFiller();
+        if (at(closing)) {
+            ++m_pos;
+            return true;
+        }
+        if (at(u',')) {
+            ++m_pos;
+            SkipFiller();
+        }
+        return false;
+    }
+    static std::u16string_view describe(Outcome raised) noexcept
+    {
+        return raised == Outcome::InvalidNumber ? msg::kInvalidNumber : msg::kNumberOutOfRange;
+    }
+    // The message of a raised failure: its description, ": " and the key or text it quotes.
+    void addFailure(std::u16string_view description, std::u16string_view quoted)
+    {
+        m_errors.add({description, msg::kFailureSeparator, quoted, msg::kLineEnd});
+    }
     bool isDuplicate(std::size_t base, std::u16string_view key, std::uint32_t hash, unsigned depth);
     JsonValue finishDictionary(std::size_t base, unsigned depth);
     JsonValue finishCollection(std::size_t base);
@@ -320,16 +344,7 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadObject(JsonValue& value, unsigned 
     const std::size_t base = m_members.size();
     Outcome outcome = Outcome::Ok;
     ++m_pos; // the "{"
-    for (;;) {
-        SkipFiller();
-        if (at(u'}')) {
-            ++m_pos;
-            break;
-        }
-        if (at(u',')) {
-            ++m_pos;
-            SkipFiller();
-        }
+    while (!closesOrSkipsComma(u'}')) {
         const Key key = ReadKey();
         JsonValue member;
         const Outcome read = ReadValue(member, depth);
@@ -338,14 +353,12 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadObject(JsonValue& value, unsigned 
             break;
         }
         if (read != Outcome::Ok) {
-            m_errors.add(
-                {read == Outcome::InvalidNumber ? msg::kInvalidNumber : msg::kNumberOutOfRange,
-                 msg::kFailureSeparator, key.text, msg::kLineEnd});
+            addFailure(describe(read), key.text);
             break;
         }
         const std::uint32_t hash = HashJsonKey(key.text);
         if (isDuplicate(base, key.text, hash, depth)) {
-            m_errors.add({msg::kDuplicateKey, msg::kFailureSeparator, key.text, msg::kLineEnd});
+            addFailure(msg::kDuplicateKey, key.text);
             break;
         }
         Dictionary::Member& added = m_members.emplace_back();
@@ -435,16 +448,7 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadArray(JsonValue& value, unsigned d
     const std::size_t base = m_items.size();
     Outcome outcome = Outcome::Ok;
     ++m_pos; // the "["
-    for (;;) {
-        SkipFiller();
-        if (at(u']')) {
-            ++m_pos;
-            break;
-        }
-        if (at(u',')) {
-            ++m_pos;
-            SkipFiller();
-        }
+    while (!closesOrSkipsComma(u']')) {
         const std::size_t itemStart = m_pos;
         JsonValue item;
         const Outcome read = ReadValue(item, depth);
@@ -453,9 +457,7 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadArray(JsonValue& value, unsigned d
             break;
         }
         if (read != Outcome::Ok) {
-            m_errors.add(
-                {read == Outcome::InvalidNumber ? msg::kInvalidNumber : msg::kNumberOutOfRange,
-                 msg::kFailureSeparator, next20(), msg::kLineEnd});
+            addFailure(describe(read), next20());
             break;
         }
         // An item that read nothing would be read again at the same place on every pass: the

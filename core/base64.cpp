@@ -290,18 +290,26 @@ std::u16string Base64Encode(std::u16string_view text, const CodePage& codePage)
     return out;
 }
 
-std::u16string Base64Decode(std::u16string_view text, const CodePage& codePage)
+std::u16string Base64DecodeWith(std::u16string_view text, const CodePage& codePage,
+                                BytesReader readBytes)
 {
     const auto [n, ascii] = ScanData(text);
     if (ascii && codePage.asciiCompatible()) {
-        // Decode straight into text; only bytes beyond ASCII need the code page.
+        // Decode straight into text; only bytes beyond ASCII need reading.
         std::uint32_t highBits = 0;
         std::u16string out = DecodeData<std::u16string>(text.data(), n, &highBits);
         if (highBits == 0)
             return out;
-        return codePage.toText(std::string(out.begin(), out.end()));
+        return readBytes(std::string(out.begin(), out.end()), codePage);
     }
-    return codePage.toText(Base64DecodeBytes(codePage.toBytes(text)));
+    return readBytes(Base64DecodeBytes(codePage.toBytes(text)), codePage);
+}
+
+std::u16string Base64Decode(std::u16string_view text, const CodePage& codePage)
+{
+    return Base64DecodeWith(text, codePage, [](std::string_view bytes, const CodePage& page) {
+        return page.toText(bytes);
+    });
 }
 
 } // namespace kolvenar

@@ -19,6 +19,14 @@ void AppendBase64(std::u16string_view text, const CodePage& codePage, std::u16st
 /// n symbols of data give exactly floor(3n/4) bytes. Never fails.
 std::u16string Base64Decode(std::u16string_view text, const CodePage& codePage);
 
+/// Reads decoded bytes back as text.
+using BytesReader = std::u16string (*)(std::string_view bytes, const CodePage& codePage);
+
+/// Base64Decode with the decoded bytes read by `readBytes`. Bytes that are all ASCII are
+/// text already and never reach it.
+std::u16string Base64DecodeWith(std::u16string_view text, const CodePage& codePage,
+                                BytesReader readBytes);
+
 /// The byte level of Base64Encode.
 std::string Base64EncodeBytes(std::string_view bytes);
 

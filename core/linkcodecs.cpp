@@ -94,7 +94,7 @@ std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool en
 
 std::u16string DecodePayload(std::u16string_view payload, const CodePage& codePage)
 {
-    return ReadPayloadText(Base64DecodeText(payload, codePage), codePage);
+    return Base64DecodeWith(payload, codePage, ReadPayloadText);
 }
 
 /// One level of unwrapping.
@@ -106,7 +106,10 @@ std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePag
         std::u16string d = DecodePayload(Payload(format, link, true), codePage);
         if (d.size() < 4)
             return {};
-        return d.substr(2, d.size() - 4);
+        d.pop_back();
+        d.pop_back();
+        d.erase(0, 2);
+        return d;
     }
     case LinkFormat::FlashGet: {
         if (link.find(u'&') == std::u16string_view::npos)
@@ -114,7 +117,9 @@ std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePag
         std::u16string d = DecodePayload(Payload(format, link, false), codePage);
         if (d.size() < 2 * kFlashGetFrame.size())
             return {};
-        return d.substr(kFlashGetFrame.size(), d.size() - 2 * kFlashGetFrame.size());
+        d.resize(d.size() - kFlashGetFrame.size());
+        d.erase(0, kFlashGetFrame.size());
+        return d;
     }
     case LinkFormat::QQ:
         return DecodePayload(Payload(format, link, true), codePage);
@@ -123,7 +128,8 @@ std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePag
         // Real RayFile links carry "|size|name" after the address.
         if (const size_t bar = d.find(u'|'); bar != std::u16string::npos)
             d.resize(bar);
-        return std::u16string(kHttp) + d;
+        d.insert(0, kHttp);
+        return d;
     }
     }
     return {};

@@ -327,49 +327,35 @@ void GoldButton::SetSkinPicture(const QImage& value)
     Redraw();
 }
 
-void GoldButton::TakeStatePicture(PictureHolder& holder, const QImage& value)
+void GoldButton::SetStatePicture(PictureHolder& holder, const QImage& value,
+                                 void (GoldButton::*changed)())
 {
     holder.take(value);
+    emit(this->*changed)();
+    if (holder.loaded()) {
+        ApplyMaskColor(holder);
+    }
+    Redraw();
 }
 
 void GoldButton::SetPicture(const QImage& value)
 {
-    TakeStatePicture(m_picture, value);
-    emit PictureChanged();
-    if (m_picture.loaded()) {
-        ApplyMaskColor(m_picture);
-    }
-    Redraw();
+    SetStatePicture(m_picture, value, &GoldButton::PictureChanged);
 }
 
 void GoldButton::SetPictureHover(const QImage& value)
 {
-    TakeStatePicture(m_pictureHover, value);
-    emit PictureHoverChanged();
-    if (m_pictureHover.loaded()) {
-        ApplyMaskColor(m_pictureHover);
-    }
-    Redraw();
+    SetStatePicture(m_pictureHover, value, &GoldButton::PictureHoverChanged);
 }
 
 void GoldButton::SetPictureDown(const QImage& value)
 {
-    TakeStatePicture(m_pictureDown, value);
-    emit PictureDownChanged();
-    if (m_pictureDown.loaded()) {
-        ApplyMaskColor(m_pictureDown);
-    }
-    Redraw();
+    SetStatePicture(m_pictureDown, value, &GoldButton::PictureDownChanged);
 }
 
 void GoldButton::SetPictureDisabled(const QImage& value)
 {
-    TakeStatePicture(m_pictureDisabled, value);
-    emit PictureDisabledChanged();
-    if (m_pictureDisabled.loaded()) {
-        ApplyMaskColor(m_pictureDisabled);
-    }
-    Redraw();
+    SetStatePicture(m_pictureDisabled, value, &GoldButton::PictureDisabledChanged);
 }
 
 void GoldButton::SetPictureBackColor(ColorValue value)

@@ -224,7 +224,7 @@ private:
 
     void ApplyMaskColor(PictureHolder& holder);
     void ApplyMaskToStatePictures();
-    void TakeStatePicture(PictureHolder& holder, const QImage& value);
+    void SetStatePicture(PictureHolder& holder, const QImage& value, void (GoldButton::*changed)());
 
     void AssignFontToSurface();
     ColorValue Translate(ColorValue value) const;

@@ -61,6 +61,19 @@ private:
     std::vector<std::string> m_names;
 };
 
+struct PropertyValue {
+    const char* name;
+    QVariant value;
+};
+
+void ExpectProperties(const GoldButton& button, std::initializer_list<PropertyValue> expected)
+{
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(button.property(e.name), e.value);
+    }
+}
+
 QImage PictureWithMaskPixels()
 {
     QImage image = SolidImage(6, 5, QColor(10, 200, 30));
@@ -105,36 +118,29 @@ TEST(GoldButtonProperties, InitialiseSetsTheNewInstanceValuesSilently)
     NotificationCounter notifications(*button);
     button->Initialise();
 
-    const struct {
-        const char* name;
-        QVariant value;
-    } expected[] = {
-        {"Caption", QStringLiteral("Command7")},
-        {"Enabled", true},
-        {"Alignment", 2},
-        {"HoverColor", kBlue},
-        {"ForeColor", kSysBtnText},
-        {"DownColor", kBlue},
-        {"SkinDisabledText", kSysBtnShadow},
-        {"SkinHighlight", kSysBtnHighlight},
-        {"Font", container.font()},
-        {"OnDown", 10},
-        {"OnUp", 4},
-        {"OnHover", 5},
-        {"SkinPicture", QImage()},
-        {"Picture", QImage()},
-        {"PictureHover", QImage()},
-        {"PictureDown", QImage()},
-        {"PictureDisabled", QImage()},
-        {"PictureBackColor", kSysBtnFace},
-        {"MaskColor", kSysBtnFace},
-        {"Style", 0},
-        {"UseMaskColor", false},
-    };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(button->property(e.name), e.value);
-    }
+    ExpectProperties(*button, {
+                                  {"Caption", QStringLiteral("Command7")},
+                                  {"Enabled", true},
+                                  {"Alignment", 2},
+                                  {"HoverColor", kBlue},
+                                  {"ForeColor", kSysBtnText},
+                                  {"DownColor", kBlue},
+                                  {"SkinDisabledText", kSysBtnShadow},
+                                  {"SkinHighlight", kSysBtnHighlight},
+                                  {"Font", container.font()},
+                                  {"OnDown", 10},
+                                  {"OnUp", 4},
+                                  {"OnHover", 5},
+                                  {"SkinPicture", QImage()},
+                                  {"Picture", QImage()},
+                                  {"PictureHover", QImage()},
+                                  {"PictureDown", QImage()},
+                                  {"PictureDisabled", QImage()},
+                                  {"PictureBackColor", kSysBtnFace},
+                                  {"MaskColor", kSysBtnFace},
+                                  {"Style", 0},
+                                  {"UseMaskColor", false},
+                              });
     EXPECT_EQ(notifications.text(), "");
     EXPECT_EQ(button->size(), QSize(72, 25)); // 1075 x 375 twips
     EXPECT_EQ(button->Surface().size(), QSize(72, 25));
@@ -282,32 +288,25 @@ TEST(GoldButtonPersistence, MissingKeysReadTheirDefaults)
     GoldButton& button = host.button();
     NotificationCounter notifications(button);
     button.ReadSettings(MemoryPropertyBag());
-    const struct {
-        const char* name;
-        QVariant value;
-    } expected[] = {
-        {"Caption", QStringLiteral("Command1")},
-        {"Enabled", true},
-        {"Alignment", 0},
-        {"HoverColor", kBlue},
-        {"ForeColor", kSysBtnText},
-        {"DownColor", kBlue},
-        {"SkinDisabledText", 0},
-        {"SkinHighlight", 0},
-        {"Font", host.window().font()},
-        {"OnDown", 10},
-        {"OnUp", 4},
-        {"OnHover", 4},
-        {"Picture", QImage()},
-        {"PictureBackColor", kSysBtnFace},
-        {"MaskColor", kSysBtnFace},
-        {"Style", 0},
-        {"UseMaskColor", false},
-    };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(button.property(e.name), e.value);
-    }
+    ExpectProperties(button, {
+                                 {"Caption", QStringLiteral("Command1")},
+                                 {"Enabled", true},
+                                 {"Alignment", 0},
+                                 {"HoverColor", kBlue},
+                                 {"ForeColor", kSysBtnText},
+                                 {"DownColor", kBlue},
+                                 {"SkinDisabledText", 0},
+                                 {"SkinHighlight", 0},
+                                 {"Font", host.window().font()},
+                                 {"OnDown", 10},
+                                 {"OnUp", 4},
+                                 {"OnHover", 4},
+                                 {"Picture", QImage()},
+                                 {"PictureBackColor", kSysBtnFace},
+                                 {"MaskColor", kSysBtnFace},
+                                 {"Style", 0},
+                                 {"UseMaskColor", false},
+                             });
     EXPECT_EQ(button.SurfaceFont(), host.window().font());
     EXPECT_EQ(notifications.text(), "");
 }
@@ -376,31 +375,24 @@ TEST(GoldButtonPersistence, MainWindowButtonsCarryTheirKeys)
     ButtonHost host(false);
     GoldButton& button = host.button();
     button.ReadSettings(bag);
-    const struct {
-        const char* name;
-        QVariant value;
-    } expected[] = {
-        {"Caption", QStringLiteral("提取电信地址")},
-        {"Enabled", true},
-        {"Alignment", 2},
-        {"HoverColor", kBlue},
-        {"ForeColor", kSysBtnText},
-        {"DownColor", kBlue},
-        {"SkinDisabledText", kSysBtnShadow},
-        {"SkinHighlight", kSysBtnHighlight},
-        {"OnDown", 10},
-        {"OnUp", 4},
-        {"OnHover", 5},
-        {"Picture", QImage()},
-        {"PictureBackColor", kSysBtnFace},
-        {"MaskColor", kSysBtnFace},
-        {"Style", 0},
-        {"UseMaskColor", false},
-    };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.name);
-        EXPECT_EQ(button.property(e.name), e.value);
-    }
+    ExpectProperties(button, {
+                                 {"Caption", QStringLiteral("提取电信地址")},
+                                 {"Enabled", true},
+                                 {"Alignment", 2},
+                                 {"HoverColor", kBlue},
+                                 {"ForeColor", kSysBtnText},
+                                 {"DownColor", kBlue},
+                                 {"SkinDisabledText", kSysBtnShadow},
+                                 {"SkinHighlight", kSysBtnHighlight},
+                                 {"OnDown", 10},
+                                 {"OnUp", 4},
+                                 {"OnHover", 5},
+                                 {"Picture", QImage()},
+                                 {"PictureBackColor", kSysBtnFace},
+                                 {"MaskColor", kSysBtnFace},
+                                 {"Style", 0},
+                                 {"UseMaskColor", false},
+                             });
     EXPECT_EQ(button.SurfaceFont(), font);
 
     // Saving such a button gives the same settings back.

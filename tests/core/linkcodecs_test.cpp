@@ -144,6 +144,29 @@ TEST(LinkCodecs, RecognisesPrefixesInExactCase)
         EXPECT_FALSE(IsRealAddress(text));
 }
 
+TEST(LinkCodecs, AnyTextDecodesWithoutHarm)
+{
+    // Every code unit, lone surrogates included, behind every prefix: the decoders must
+    // give some text (the sanitizers watch for the rest).
+    const CodePage& cp = Cp936();
+    std::mt19937 rng(99);
+    const std::u16string prefixes[] = {u"thunder://", u"Flashget://", u"qqdl://", u"fs2you://"};
+    const Encoder decoders[] = {DecodeThunder, DecodeFlashGet, DecodeQQ, DecodeRayFile};
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text = prefixes[round % 4];
+        const size_t length = rng() % 80;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned pick = rng() % 4;
+            text.push_back(pick == 0 ? static_cast<char16_t>(rng() % 0x10000)
+                                     : static_cast<char16_t>(u'+' + rng() % 80));
+        }
+        for (const Encoder decode : decoders) {
+            const std::u16string address = decode(text, cp);
+            EXPECT_LE(address.size(), text.size() * 2 + 7);
+        }
+    }
+}
+
 /// A common Chinese character: a GB2312 pair of the code page.
 char16_t RandomHanzi(std::mt19937& rng, const CodePage& cp)
 {

@@ -27,8 +27,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,7 +70,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_services(std::move(services)), m_background(BackgroundPicture())
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle());
@@ -145,7 +147,13 @@ void Form1::createTitleArea()
 
     m_check1 = new QCheckBox(QStringLiteral("Check1"), this);
     m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setGeometry(TwipsRect(4800, 880, 180, 180));
+    // 180 x 180 twips hides the caption; the indicator itself is kept whole, should the
+    // style draw it larger than that.
+    QRect check = TwipsRect(4800, 880, 180, 180);
+    const int indicatorWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check1);
+    const int indicatorHeight = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, m_check1);
+    check.setSize(check.size().expandedTo(QSize(indicatorWidth, indicatorHeight)));
+    m_check1->setGeometry(check);
 
     m_label6 = createLabel(QStringLiteral("Label6"), QStringLiteral("监视剪贴板"),
                            TwipsRect(5040, 885, 975, 255));
@@ -238,6 +246,11 @@ void Form1::createUsageNote()
                        "提取功能，其他功能后续将逐步完善...."),
         TwipsRect(360, 3975, 8175, 615));
     note->setWordWrap(true);
+    // The note was laid out for SimSun's 12-pixel lines; a fall-back CJK font has taller
+    // lines, so the label grows as far as its three lines need, inside the frame.
+    const int needed = note->heightForWidth(note->width());
+    if (needed > note->height())
+        note->resize(note->width(), std::min(needed, bottom - note->y()));
 }
 
 void Form1::createWorkControls()
@@ -454,7 +467,7 @@ void Form1::exitProgram()
 void Form1::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
+    PaintBackground(painter);
 }
 
 void Form1::changeEvent(QEvent* event)

@@ -3,7 +3,6 @@
 
 #include "ui/form1services.h"
 
-#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 #include <array>
@@ -96,7 +95,6 @@ private:
     Form1Services m_services;
     std::unique_ptr<net::HttpClient> m_httpSession;
     bool m_loaded = false;
-    QPixmap m_background;
     QPoint m_rememberedPos;
 
     std::array<QLineEdit*, 7> m_text{};

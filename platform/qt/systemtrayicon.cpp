@@ -3,12 +3,7 @@
 
 namespace kolvenar {
 
-SystemTrayIcon::SystemTrayIcon(QObject* parent)
-    : TrayIcon(parent), m_icon(new QSystemTrayIcon(this))
-{
-    m_icon->setObjectName(QStringLiteral("trayIcon"));
-    connect(m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
-}
+SystemTrayIcon::SystemTrayIcon(QObject* parent) : TrayIcon(parent) {}
 
 bool SystemTrayIcon::isAvailable() const
 {
@@ -17,6 +12,13 @@ bool SystemTrayIcon::isAvailable() const
 
 void SystemTrayIcon::install(const QIcon& icon, const QString& tip)
 {
+    // Made on first use: the desktop's tray service (D-Bus on most desktops) costs
+    // memory that a window which is never minimised does not need.
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(this);
+        m_icon->setObjectName(QStringLiteral("trayIcon"));
+        connect(m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
+    }
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
     m_icon->show();
@@ -24,12 +26,13 @@ void SystemTrayIcon::install(const QIcon& icon, const QString& tip)
 
 void SystemTrayIcon::remove()
 {
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
 }
 
 bool SystemTrayIcon::isInstalled() const
 {
-    return m_icon->isVisible();
+    return m_icon && m_icon->isVisible();
 }
 
 void SystemTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)

@@ -7,7 +7,8 @@
 
 namespace kolvenar {
 
-/// The desktop's notification area through QSystemTrayIcon (a child object).
+/// The desktop's notification area through QSystemTrayIcon (a child object, made when
+/// the icon is first installed).
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -21,7 +22,7 @@ public:
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
-    QSystemTrayIcon* m_icon;
+    QSystemTrayIcon* m_icon = nullptr;
 };
 
 } // namespace kolvenar

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -180,7 +181,16 @@ TEST_F(Form1Start, ControlsStandWhereTabledWithTheirTexts)
         if (!widget)
             continue;
         const QRect& t = row.twips;
-        EXPECT_EQ(widget->geometry(), TwipsRect(t.x(), t.y(), t.width(), t.height()));
+        const QRect tabled = TwipsRect(t.x(), t.y(), t.width(), t.height());
+        if (widget->inherits("QCheckBox") || row.text == nullptr) {
+            // The check box keeps its indicator whole and the note its three lines, so
+            // these two may be larger than tabled, never smaller.
+            EXPECT_EQ(widget->pos(), tabled.topLeft());
+            EXPECT_GE(widget->width(), tabled.width());
+            EXPECT_GE(widget->height(), tabled.height());
+        } else {
+            EXPECT_EQ(widget->geometry(), tabled);
+        }
         EXPECT_TRUE(widget->isVisibleTo(form.get()));
         QString shown;
         if (auto* label = qobject_cast<QLabel*>(widget))
@@ -199,6 +209,14 @@ TEST_F(Form1Start, ControlsStandWhereTabledWithTheirTexts)
         for (const QChar c : shown)
             EXPECT_TRUE(metrics.inFont(c)) << "no glyph for U+" << std::hex << int(c.unicode());
     }
+    // The caption "Check1" stays hidden behind the indicator's size, and the note
+    // stays inside its frame.
+    auto* check = child<QCheckBox>("Check1");
+    EXPECT_LE(check->width(), check->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                  check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    auto* note = child<QLabel>("Label9");
+    EXPECT_LT(note->geometry().bottom(), 312);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     EXPECT_TRUE(child<QLabel>("Label9")->text().startsWith("   本工具开启后自动监测剪贴板内迅雷"));
     EXPECT_TRUE(child<QLabel>("Label9")->text().endsWith("其他功能后续将逐步完善...."));
 

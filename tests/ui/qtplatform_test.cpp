@@ -142,6 +142,7 @@ TEST(QtClipboard, ReadsWritesAndClears)
 TEST(SystemTrayIcon, TranslatesActivationsIntoRestoreAndMenu)
 {
     SystemTrayIcon tray;
+    tray.install(QIcon(), QStringLiteral("Kolvenar 1.3"));
     auto* icon = tray.findChild<QSystemTrayIcon*>();
     ASSERT_NE(icon, nullptr);
     QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
@@ -167,14 +168,14 @@ TEST(SystemTrayIcon, TranslatesActivationsIntoRestoreAndMenu)
 TEST(SystemTrayIcon, InstallSetsTipAndIconAndRemoveHides)
 {
     SystemTrayIcon tray;
-    auto* icon = tray.findChild<QSystemTrayIcon*>();
-    ASSERT_NE(icon, nullptr);
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::green);
     tray.remove(); // removing an absent icon is harmless
     EXPECT_FALSE(tray.isInstalled());
     tray.install(QIcon(pixmap), QStringLiteral("Kolvenar 1.3"));
     EXPECT_TRUE(tray.isInstalled());
+    auto* icon = tray.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), "Kolvenar 1.3");
     EXPECT_FALSE(icon->icon().isNull());
     tray.install(QIcon(pixmap), QStringLiteral("Kolvenar 1.3"));

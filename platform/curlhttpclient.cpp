@@ -2,10 +2,12 @@
 #include "platform/httpclient.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -14,12 +16,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// libcurl reads into its buffer in pieces of this size at most, so the body arrives
-// in the same small reads the program has always used.
-constexpr long kReadChunk = 2048;
+// The body is taken from the client's receive buffer in pieces of this size at most,
+// the small reads the program has always used; the buffer itself is filled from the
+// socket in large reads, so a long body does not cost one system call per piece.
+constexpr size_t kReadChunk = 2048;
+constexpr long kReceiveBuffer = 256 * 1024;
 
 // A Content-Length larger than this is not trusted for reserving memory up front.
 constexpr curl_off_t kMaxReserve = curl_off_t{512} * 1024 * 1024;
+
+// A body reserved at this size or more asks for transparent huge pages: filling
+// 100 MB otherwise costs 25,600 page faults, most of the time of a large fetch.
+constexpr size_t kHugePageReserve = size_t{16} * 1024 * 1024;
+
+void adviseHugePages(std::string& buffer)
+{
+    if (buffer.capacity() < kHugePageReserve)
+        return;
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t last = (begin + buffer.capacity()) & ~(kPage - 1);
+    // Only advice about memory this buffer owns; a kernel without huge pages ignores it.
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 /// Owns one easy handle; copying is deleted so the handle is released exactly once.
 class CurlHandle {
@@ -84,10 +105,13 @@ size_t onBody(char* data, size_t size, size_t count, void* userData)
         curl_off_t expected = -1;
         if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) ==
                 CURLE_OK &&
-            expected > 0 && expected <= kMaxReserve)
+            expected > 0 && expected <= kMaxReserve) {
             transfer->body.reserve(static_cast<size_t>(expected));
+            adviseHugePages(transfer->body);
+        }
     }
-    transfer->body.append(data, length);
+    for (size_t offset = 0; offset < length; offset += kReadChunk)
+        transfer->body.append(data + offset, std::min(kReadChunk, length - offset));
     transfer->lastProgress = Clock::now();
     return length;
 }
@@ -222,7 +246,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     else if (request.method != "GET")
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReadChunk);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 

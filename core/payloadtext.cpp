@@ -105,13 +105,19 @@ int ScoreUtf8Reading(std::u16string_view text, const CodePage& codePage, bool gb
             score -= 2; // the two-byte letters that GBK pairs turn into
         } else if (c >= 0xE000 && c < 0xF900) {
             score -= 3;
-        } else if (!pair) {
+        } else if (pair) {
+            score -= 1; // emoji and rare ideographs: possible, not likely
+        } else {
             const bool common =
                 gbk ? width == 2 && IsCommonGbkPair(static_cast<unsigned char>(encoded[j]),
                                                     static_cast<unsigned char>(encoded[j + 1]))
                     : IsEastAsian(c);
             if (common)
                 score += 3;
+            else if (c < 0x2000 || (c >= 0xA000 && c < 0xAC00))
+                score -= 3; // Indic, Thai, Ethiopic, Yi...: no Chinese name holds them
+            else if (c >= 0x3400 && c < 0x4E00)
+                score -= 1; // the rare extension of the ideographs
         }
         j += width;
         if (pair)

@@ -9,7 +9,8 @@ GoldButtonMimeData::GoldButtonMimeData(GoldButton* source) : m_source(source) {}
 
 qint16 GoldButtonMimeData::DataFormatFor(const QString& mimeType)
 {
-    if (mimeType == QLatin1String("text/plain")) {
+    if (mimeType == QLatin1String("text/plain") ||
+        mimeType.startsWith(QLatin1String("text/plain;"))) {
         return 1; // text
     }
     if (mimeType == QLatin1String("application/x-qt-image") ||
@@ -24,6 +25,26 @@ qint16 GoldButtonMimeData::DataFormatFor(const QString& mimeType)
     }
     return 0;
 }
+
+namespace {
+
+// A format declared with no data yet comes back empty, as bytes or as text.
+bool IsEmpty(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray().isEmpty();
+    case QMetaType::QString:
+        return value.toString().isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 QVariant GoldButtonMimeData::retrieveData(const QString& mimeType, QMetaType type) const
 {

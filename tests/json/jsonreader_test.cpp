@@ -46,7 +46,7 @@ const ReadCase kReadCases[] = {
     // Values.
     {"the six plain kinds", R"([1, 2.5, -3e2, "x", true, null])", R"([1,2.5d,-300d,"x",true,null])",
      ""},
-    {"missing commas and a leading comma", "[1 2]  [,1]", "[1,2]", ""},
+    {"missing comma", "[1 2]", "[1,2]", ""},
     {"leading comma in an array", "[,1]", "[1]", ""},
     {"double and plus sign", R"({"a":1e3,"b":+5})", R"({"a":1000d,"b":5})", ""},
     {"empty containers", R"({"a":{},"b":[]})", R"({"a":{},"b":[]})", ""},

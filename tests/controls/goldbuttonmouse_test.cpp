@@ -4,6 +4,7 @@
 #include "goldbuttonfixture.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <sstream>
@@ -235,6 +236,35 @@ TEST(GoldButtonMouse, DisabledButtonTakesNoPressAndLosesTheCapture)
     QSignalSpy exits(&button, &GoldButton::MouseExit);
     QTest::mouseMove(&host.window(), QPoint(5, 5));
     EXPECT_EQ(exits.count(), 0);
+}
+
+TEST(GoldButtonMouse, HandlerMayDeleteTheButton)
+{
+    for (const char* event : {"Click", "MouseDown", "MouseEnter"}) {
+        SCOPED_TRACE(event);
+        ButtonHost host;
+        QPointer<GoldButton> button(&host.button());
+        const auto destroy = [&button] { delete button.data(); };
+        if (std::string(event) == "Click") {
+            QObject::connect(button, &GoldButton::Click, destroy);
+        } else if (std::string(event) == "MouseDown") {
+            QObject::connect(button, &GoldButton::MouseDown,
+                             [&](qint16&, qint16&, float&, float&) { destroy(); });
+        } else {
+            QObject::connect(button, &GoldButton::MouseEnter, destroy);
+        }
+        QTest::mouseMove(&host.window(), QPoint(5, 5));
+        QTest::mouseMove(button, QPoint(40, 8));
+        if (button) {
+            QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 8));
+        }
+        if (button) {
+            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 8));
+        } else {
+            QTest::mouseRelease(&host.window(), Qt::LeftButton, {}, QPoint(60, 28));
+        }
+        EXPECT_TRUE(button.isNull());
+    }
 }
 
 } // namespace

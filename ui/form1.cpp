@@ -258,6 +258,7 @@ void Form1::createWorkControls()
     // Scratch storage of the update check and the netdisk resolvers; never shown.
     m_uptishi = new QLabel(QStringLiteral("检测Kolvenar是否有版本"), this);
     m_uptishi->setObjectName(QStringLiteral("uptishi"));
+    m_uptishi->setTextFormat(Qt::PlainText);
     QPalette red = m_uptishi->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_uptishi->setPalette(red);

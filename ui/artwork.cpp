@@ -64,7 +64,9 @@ QIcon ProgramIcon()
     // The same drawing as resources/kolvenar.svg, which the desktop's icon theme gets;
     // painted here so that start-up reads no image files.
     QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64, 128}) {
+    // Up to 64 pixels: larger ones are scaled from it, and painting them would cost
+    // start-up time.
+    for (const int side : {16, 24, 32, 48, 64}) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

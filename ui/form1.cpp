@@ -247,10 +247,9 @@ void Form1::createUsageNote()
         TwipsRect(360, 3975, 8175, 615));
     note->setWordWrap(true);
     // The note was laid out for SimSun's 12-pixel lines; a fall-back CJK font has taller
-    // lines, so the label grows as far as its three lines need, inside the frame.
-    const int needed = note->heightForWidth(note->width());
-    if (needed > note->height())
-        note->resize(note->width(), std::min(needed, bottom - note->y()));
+    // lines, so the label reaches down to the frame's bottom edge. (Its text stands at the
+    // top, so it looks the same; measuring the text here would cost start-up time.)
+    note->resize(note->width(), std::max(note->height(), bottom - note->y()));
 }
 
 void Form1::createWorkControls()

@@ -27,7 +27,7 @@ std::unique_ptr<CodePage> SettingsCodePage(std::ostream& err)
     const Settings settings = LoadSettings(err);
     auto codePage = std::make_unique<CodePage>(settings.codePage);
     if (!codePage->valid()) {
-        err << "kolvenar-cli: unknown code page \"" << settings.codePage << "\", using CP936\n";
+        err << "kolvenar-cli: 未知的代码页 \"" << settings.codePage << "\"，改用 CP936\n";
         codePage = std::make_unique<CodePage>("CP936");
     }
     return codePage;
@@ -37,28 +37,27 @@ std::unique_ptr<CodePage> SettingsCodePage(std::ostream& err)
 
 std::string Usage()
 {
-    std::string usage = "Usage:\n"
-                        "  kolvenar-cli decode [LINK...]\n"
-                        "  kolvenar-cli encode FORMAT [ADDRESS...]\n"
-                        "  kolvenar-cli convert [--json] [TEXT...]\n";
+    std::string usage = "用法：\n"
+                        "  kolvenar-cli decode [链接...]\n"
+                        "  kolvenar-cli encode 格式 [地址...]\n"
+                        "  kolvenar-cli convert [--json] [文本...]\n";
     usage += NetdiskUsage();
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
-             "decode   prints the real address inside each link.\n"
-             "encode   prints the FORMAT link of each address (or of the address inside a\n"
-             "         link); FORMAT is thunder, flashget, qqdl or fs2you.\n"
-             "convert  prints what the window's five boxes show for each link or address:\n"
-             "         five lines real, thunder, flashget, qqdl and fs2you (name, tab, text),\n"
-             "         a blank line between inputs; --json: one JSON object a line instead.\n"
+             "decode   输出每个链接中的真实地址。\n"
+             "encode   输出每个地址（或链接中的真实地址）的指定格式链接；格式为\n"
+             "         thunder（迅雷）、flashget（快车）、qqdl（旋风）或 fs2you（RayFile）。\n"
+             "convert  输出窗口五个地址框对每个链接或地址显示的内容：依次为 real、\n"
+             "         thunder、flashget、qqdl、fs2you 五行（名称、制表符、内容），\n"
+             "         各输入之间空一行；加 --json 则改为每个输入一行 JSON 对象。\n"
              "\n"
-             "Without LINK, ADDRESS or TEXT arguments, one is read from each line of standard\n"
-             "input; blank lines are skipped. Links begin with thunder://, flashget://,\n"
-             "qqdl:// or fs2you://; addresses with http://, https://, ftp://, ed2k:// or\n"
-             "magnet:?. Input and output are UTF-8; the bytes inside the links are in the\n"
-             "code page of the settings (codePage, CP936 by default). An input that fails\n"
-             "gives an empty line in its place and a message on standard error.\n"
+             "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行。链接以\n"
+             "thunder://、flashget://、qqdl:// 或 fs2you:// 开头；地址以 http://、https://、\n"
+             "ftp://、ed2k:// 或 magnet:? 开头。输入和输出均为 UTF-8；链接内的字节采用\n"
+             "设置中的代码页（codePage，默认 CP936）。转换失败的输入在输出中留一个空行，\n"
+             "并在标准错误上给出提示。\n"
              "\n"
-             "Exit status: 0 every input converted, 1 some input failed, 2 usage error.\n";
+             "退出状态：0 全部转换成功，1 部分输入失败，2 用法错误。\n";
     return usage;
 }
 
@@ -66,7 +65,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err)
 {
     if (args.empty())
-        return UsageError(err, "no command given");
+        return UsageError(err, "缺少命令");
     const std::string& name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
         out << Usage();
@@ -84,16 +83,16 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } else if (name == "encode") {
         command.kind = LineCommand::Kind::Encode;
         if (args.size() < 2)
-            return UsageError(err, "encode needs a FORMAT");
+            return UsageError(err, "encode 需要指定格式");
         if (!ParseFormatName(args[1], command.format))
-            return UsageError(err, "unknown FORMAT \"" + args[1] + "\"");
+            return UsageError(err, "未知的格式 \"" + args[1] + "\"");
         first = 2;
     } else if (name == "convert") {
         command.kind = LineCommand::Kind::Convert;
     } else if (std::optional<int> status = RunNetdiskCommand(args, out, err)) {
         return *status;
     } else {
-        return UsageError(err, "unknown command \"" + name + "\"");
+        return UsageError(err, "未知的命令 \"" + name + "\"");
     }
 
     std::vector<std::string> inputs;
@@ -108,7 +107,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             out << Usage();
             return 0;
         } else if (options && arg.starts_with("--")) {
-            return UsageError(err, "unknown option \"" + arg + "\"");
+            return UsageError(err, "未知的选项 \"" + arg + "\"");
         } else {
             inputs.push_back(arg);
         }

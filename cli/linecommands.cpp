@@ -72,7 +72,7 @@ public:
         if (problem) {
             m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << ": \"" << input << "\"\n";
+            m_err << "kolvenar-cli: " << problem << "：\"" << input << "\"\n";
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
@@ -95,13 +95,13 @@ private:
         LinkFormat format;
         if (RecognizeLink(m_text, format)) {
             address = DecodeLink(format, m_text, m_codePage);
-            return address.empty() ? "the link cannot be unwrapped" : nullptr;
+            return address.empty() ? "无法从链接中提取真实地址" : nullptr;
         }
         if (IsRealAddress(m_text)) {
             address = m_text;
             return nullptr;
         }
-        return "neither a link nor an address";
+        return "既不是链接也不是地址";
     }
 
     const char* decode()
@@ -121,7 +121,7 @@ private:
             return problem;
         const std::u16string link = EncodeLink(m_command.format, address, m_codePage);
         if (link.empty())
-            return "a RayFile link can only carry an http:// address";
+            return "RayFile 链接只能包含 http:// 地址";
         AppendUtf16(link, m_buffer);
         m_buffer.push_back('\n');
         return nullptr;
@@ -137,12 +137,12 @@ private:
         if (RecognizeLink(m_text, format)) {
             RunConversionCycle(board, m_text, m_codePage);
             if (board.text1.empty())
-                return "the link cannot be unwrapped";
+                return "无法从链接中提取真实地址";
         } else if (IsRealAddress(m_text)) {
             board.text1 = m_text;
             RunConversionCycle(board, u"", m_codePage);
         } else {
-            return "neither a link nor an address";
+            return "既不是链接也不是地址";
         }
         const std::u16string* boxes[] = {&board.text1, &board.text2, &board.text3, &board.text4,
                                          &board.text5};
@@ -254,7 +254,7 @@ int RunLineCommand(const LineCommand& command, const std::vector<std::string>& i
     out.flush();
     if (!out) {
         // A full disk or a closed pipe must not pass for success.
-        err << "kolvenar-cli: cannot write the output\n";
+        err << "kolvenar-cli: 无法写入输出\n";
         return 1;
     }
     return runner.failed() ? 1 : 0;

@@ -23,8 +23,8 @@ public:
 };
 
 constexpr const char* kUsage =
-    "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] LINK-OR-CODE\n"
-    "  kolvenar-cli nami LINK\n";
+    "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n"
+    "  kolvenar-cli nami 分享链接\n";
 
 // When the service gives nothing usable (no answer, not JSON, no address for the line).
 constexpr const char16_t* k115Failed = u"提取115地址失败，请稍候重试！";
@@ -47,7 +47,7 @@ int fail(std::ostream& err, const Terminal& terminal, std::u16string_view messag
 
 int usage(std::ostream& err)
 {
-    err << "用法:\n" << kUsage;
+    err << "用法：\n" << kUsage;
     return 1;
 }
 

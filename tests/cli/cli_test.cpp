@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,7 +115,8 @@ TEST_F(Cli, DecodeKeepsLinesAlignedAndReportsFailures)
          "bogus\n" + kThunder + "\nthunder://QUFa\n",
          1,
          "\nhttp://a/b.zip\n\n",
-         {"neither a link nor an address: \"bogus\"", "cannot be unwrapped: \"thunder://QUFa\""}},
+         {"kolvenar-cli: 既不是链接也不是地址：\"bogus\"\n",
+          "kolvenar-cli: 无法从链接中提取真实地址：\"thunder://QUFa\"\n"}},
         {"chinese out as UTF-8",
          {"decode", "qqdl://aHR0cDovL3gvz8LU2C5yYXI="},
          "",
@@ -140,21 +144,30 @@ TEST_F(Cli, EncodeEachFormat)
         std::vector<std::string> args;
         int status;
         std::string out;
+        std::string err;
     } rows[] = {
-        {{"encode", "thunder", "http://a/b.zip"}, 0, kThunder + "\n"},
+        {{"encode", "thunder", "http://a/b.zip"}, 0, kThunder + "\n", ""},
         {{"encode", "flashget", "http://a/b"},
          0,
-         "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JbRkxBU0hHRVRd&\n"},
-        {{"encode", "qqdl", "http://x/下载.rar"}, 0, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"},
-        {{"encode", "fs2you", "http://a/b", "ftp://a/b"}, 1, "fs2you://YS9i/\n\n"},
-        {{"encode", "qqdl", kThunder}, 0, "qqdl://aHR0cDovL2EvYi56aXA=\n"},
-        {{"encode", "thunder", "not an address"}, 1, "\n"},
+         "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JbRkxBU0hHRVRd&\n",
+         ""},
+        {{"encode", "qqdl", "http://x/下载.rar"}, 0, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n", ""},
+        {{"encode", "fs2you", "http://a/b", "ftp://a/b"},
+         1,
+         "fs2you://YS9i/\n\n",
+         "kolvenar-cli: RayFile 链接只能包含 http:// 地址：\"ftp://a/b\"\n"},
+        {{"encode", "qqdl", kThunder}, 0, "qqdl://aHR0cDovL2EvYi56aXA=\n", ""},
+        {{"encode", "thunder", "not an address"},
+         1,
+         "\n",
+         "kolvenar-cli: 既不是链接也不是地址：\"not an address\"\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.back());
         const Outcome r = run(row.args);
         EXPECT_EQ(r.status, row.status) << r.err;
         EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
     }
 }
 
@@ -175,7 +188,7 @@ TEST_F(Cli, ConvertPrintsTheFiveBoxes)
                         "flashget\tflashget://W0ZMQVNIR0VUXWZ0cDovL2EvYltGTEFTSEdFVF0=&\n"
                         "qqdl\tqqdl://ZnRwOi8vYS9i\n"
                         "fs2you\t\n");
-    EXPECT_NE(text.err.find("\"bogus\""), std::string::npos);
+    EXPECT_EQ(text.err, "kolvenar-cli: 既不是链接也不是地址：\"bogus\"\n");
 
     const Outcome json = run({"convert", "--json"}, "http://a/\"b\"\nbogus\n");
     EXPECT_EQ(json.status, 1);
@@ -189,28 +202,42 @@ TEST_F(Cli, ConvertPrintsTheFiveBoxes)
 
 TEST_F(Cli, UsageHelpAndVersion)
 {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("用法：\n")) << help.out;
+    for (const char* line :
+         {"  kolvenar-cli decode [链接...]\n", "  kolvenar-cli encode 格式 [地址...]\n",
+          "  kolvenar-cli convert [--json] [文本...]\n",
+          "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n",
+          "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+
     struct Row {
         std::vector<std::string> args;
         int status;
-        bool usageOnStdout;
+        std::string problem; // the line before the usage text on standard error; none for help
     } rows[] = {
-        {{}, 2, false},
-        {{"frobnicate"}, 2, false},
-        {{"encode"}, 2, false},
-        {{"encode", "ed2k", "http://a"}, 2, false},
-        {{"decode", "--bogus"}, 2, false},
-        {{"decode", "--json"}, 2, false},
-        {{"--help"}, 0, true},
+        {{}, 2, "缺少命令"},
+        {{"frobnicate"}, 2, "未知的命令 \"frobnicate\""},
+        {{"encode"}, 2, "encode 需要指定格式"},
+        {{"encode", "ed2k", "http://a"}, 2, "未知的格式 \"ed2k\""},
+        {{"decode", "--bogus"}, 2, "未知的选项 \"--bogus\""},
+        {{"decode", "--json"}, 2, "未知的选项 \"--json\""},
+        {{"-h"}, 0, ""},
+        {{"help"}, 0, ""},
+        {{"convert", "--json", "--help"}, 0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.empty() ? "(none)" : row.args.back());
         const Outcome r = run(row.args);
         EXPECT_EQ(r.status, row.status);
-        const std::string& usage = row.usageOnStdout ? r.out : r.err;
-        EXPECT_NE(usage.find("kolvenar-cli decode [LINK...]"), std::string::npos) << usage;
-        EXPECT_NE(usage.find("kolvenar-cli convert [--json] [TEXT...]"), std::string::npos);
-        if (!row.usageOnStdout) {
+        if (row.problem.empty()) {
+            EXPECT_EQ(r.out, help.out);
+            EXPECT_EQ(r.err, "");
+        } else {
             EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "kolvenar-cli: " + row.problem + "\n\n" + help.out);
         }
     }
     EXPECT_EQ(run({"--version"}).out, "kolvenar-cli 1.3\n");
@@ -218,6 +245,33 @@ TEST_F(Cli, UsageHelpAndVersion)
     const Outcome r = run({"decode", "--", "--json"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\n");
+}
+
+TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
+{
+    // Every Latin word of the help is a name typed on the command line or seen in the
+    // input and output; a sentence left in English shows up as words outside this list.
+    const std::set<std::string> names = {
+        "kolvenar", "cli",      "decode",  "encode",   "convert", "json",    "JSON",  "help",
+        "version",  "line",     "telecom", "unicom",   "backup",  "verbose", "nami",  "real",
+        "thunder",  "flashget", "qqdl",    "fs2you",   "RayFile", "http",    "https", "ftp",
+        "ed2k",     "magnet",   "UTF",     "codePage", "CP936"};
+    const std::string help = run({"--help"}).out;
+    std::set<std::string> strangers;
+    std::string word;
+    for (size_t i = 0; i <= help.size(); ++i) {
+        const auto c = i < help.size() ? static_cast<unsigned char>(help[i]) : ' ';
+        if (std::isalnum(c)) {
+            word.push_back(static_cast<char>(c));
+            continue;
+        }
+        const bool hasLetter =
+            std::any_of(word.begin(), word.end(), [](char l) { return std::isalpha(l); });
+        if (hasLetter && !names.contains(word))
+            strangers.insert(word);
+        word.clear();
+    }
+    EXPECT_TRUE(strangers.empty()) << ::testing::PrintToString(strangers);
 }
 
 TEST_F(Cli, CodePageComesFromTheSettings)
@@ -228,7 +282,9 @@ TEST_F(Cli, CodePageComesFromTheSettings)
     const Outcome r = run({"encode", "qqdl", "http://x/下载.rar"}, "", &unknown);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"); // CP936 after all
-    EXPECT_NE(r.err.find("NO-SUCH-PAGE"), std::string::npos);
+    EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"，改用 CP936\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("line 2"), std::string::npos);
 }
 
@@ -236,7 +292,7 @@ TEST_F(Cli, OutputThatCannotBeWrittenIsAFailure)
 {
     const Outcome r = run({"decode", kThunder}, "", nullptr, "/dev/full");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "kolvenar-cli: 无法写入输出\n");
 }
 
 TEST_F(Cli, ManyLinesThroughStandardInput)

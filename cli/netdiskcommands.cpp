@@ -45,10 +45,11 @@ int fail(std::ostream& err, const Terminal& terminal, std::u16string_view messag
     return 1;
 }
 
+// A usage error ends with status 2, as for every other command of the CLI.
 int usage(std::ostream& err)
 {
     err << "用法：\n" << kUsage;
-    return 1;
+    return 2;
 }
 
 struct Session {

@@ -153,7 +153,7 @@ TEST(NetdiskCommands, UsageAndOtherCommands)
                                                {"nami", "a", "b"}}) {
         SCOPED_TRACE(args.size());
         const CommandRun result = run(args);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(result.err.starts_with("用法：\n")) << result.err;
         EXPECT_NE(result.err.find("kolvenar-cli 115"), std::string::npos);
         EXPECT_NE(result.err.find("kolvenar-cli nami 分享链接\n"), std::string::npos);

@@ -86,21 +86,20 @@ Settings ParseSettings(std::string_view text, std::ostream& warnings)
         // token or credential with its "=" missing, so its text is never repeated.
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) {
-            warnings << "kolvenar: settings line " << lineNumber
-                     << ": not of the form key=value, skipped\n";
+            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
             continue;
         }
         const std::string_view name = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         const Key* key = FindKey(name);
         if (!key) {
-            warnings << "kolvenar: settings line " << lineNumber << ": unknown key \"" << name
-                     << "\", ignored\n";
+            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：未知的键 \"" << name
+                     << "\"，已忽略\n";
             continue;
         }
         if (value.empty() && !key->mayBeEmpty) {
-            warnings << "kolvenar: settings line " << lineNumber << ": " << key->name
-                     << " is empty, the default is kept\n";
+            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
+                     << " 为空，保留默认值\n";
             continue;
         }
         settings.*(key->field) = std::string(value);
@@ -117,8 +116,7 @@ Settings LoadSettings(std::ostream& warnings)
     if (!std::filesystem::exists(path, ec))
         return Settings{};
     if (!std::filesystem::is_regular_file(path, ec)) {
-        warnings << "kolvenar: the settings file " << path.string()
-                 << " is not a regular file, using the defaults\n";
+        warnings << "kolvenar: 设置文件 " << path.string() << " 不是普通文件，使用默认设置\n";
         return Settings{};
     }
     std::ifstream file(path, std::ios::binary);
@@ -126,8 +124,7 @@ Settings LoadSettings(std::ostream& warnings)
     if (file)
         text << file.rdbuf();
     if (!file || file.bad()) {
-        warnings << "kolvenar: cannot read the settings file " << path.string()
-                 << ", using the defaults\n";
+        warnings << "kolvenar: 无法读取设置文件 " << path.string() << "，使用默认设置\n";
         return Settings{};
     }
     return ParseSettings(text.view(), warnings);

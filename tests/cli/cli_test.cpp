@@ -285,7 +285,7 @@ TEST_F(Cli, CodePageComesFromTheSettings)
     EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"，改用 CP936\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("line 2"), std::string::npos);
+    EXPECT_NE(r.err.find("第 2 行"), std::string::npos);
 }
 
 TEST_F(Cli, OutputThatCannotBeWrittenIsAFailure)

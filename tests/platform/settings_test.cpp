@@ -112,10 +112,10 @@ TEST(ParseSettings, BadLinesAreSkippedWithWarningsThatHideSecrets)
         const char* text;
         const char* warningPart;
     } rows[] = {
-        {"no equals sign", "checksumToken s3cr3tX\nnamiHost=127.0.0.1:1\n", "line 1"},
-        {"no key", "= s3cr3tX\nnamiHost=127.0.0.1:1\n", "line 1"},
-        {"unknown key", "passw0rd=s3cr3tX\nnamiHost=127.0.0.1:1\n", "unknown key \"passw0rd\""},
-        {"empty host", "namiHost=127.0.0.1:1\nshare115Host=\n", "share115Host is empty"},
+        {"no equals sign", "checksumToken s3cr3tX\nnamiHost=127.0.0.1:1\n", "第 1 行不是 键=值"},
+        {"no key", "= s3cr3tX\nnamiHost=127.0.0.1:1\n", "第 1 行"},
+        {"unknown key", "passw0rd=s3cr3tX\nnamiHost=127.0.0.1:1\n", "未知的键 \"passw0rd\""},
+        {"empty host", "namiHost=127.0.0.1:1\nshare115Host=\n", "第 2 行：share115Host 为空"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -174,7 +174,7 @@ TEST_F(SettingsFiles, LoadReadsTheFileOrFallsBackToDefaults)
     {
         ScopedEnv config("KOLVENAR_CONFIG", m_dir.c_str()); // a directory
         EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
-        EXPECT_NE(warnings.str().find("not a regular file"), std::string::npos);
+        EXPECT_NE(warnings.str().find("不是普通文件"), std::string::npos);
     }
 }
 

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     const bool quitAfterFirstFrame = args.contains(QStringLiteral("--quit-after-first-frame"));
 
     const Settings settings = LoadSettings(std::cerr);
-    const CodePage codePage(settings.codePage);
+    const std::unique_ptr<CodePage> codePage =
+        OpenCodePage(settings.codePage, std::cerr, "kolvenar");
     QtClipboard clipboard;
     DesktopUrlOpener urlOpener;
     QtMessageBoxService messageBox;
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
         urlOpener,
         tray,
         settings,
-        codePage,
+        *codePage,
         [] { return net::OpenHttpSession(kUserAgent); },
         [] { QCoreApplication::exit(0); },
         MakeStartupNetworkHook(

@@ -24,13 +24,7 @@ int UsageError(std::ostream& err, const std::string& problem)
 /// The code page of the settings, as the window uses it; CP936 when iconv lacks it.
 std::unique_ptr<CodePage> SettingsCodePage(std::ostream& err)
 {
-    const Settings settings = LoadSettings(err);
-    auto codePage = std::make_unique<CodePage>(settings.codePage);
-    if (!codePage->valid()) {
-        err << "kolvenar-cli: 未知的代码页 \"" << settings.codePage << "\"，改用 CP936\n";
-        codePage = std::make_unique<CodePage>("CP936");
-    }
-    return codePage;
+    return OpenCodePage(LoadSettings(err).codePage, err, "kolvenar-cli");
 }
 
 } // namespace

@@ -62,7 +62,7 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
 {
     Session session;
     session.settings = LoadSettings(err);
-    session.codePage = std::make_unique<CodePage>(session.settings.codePage);
+    session.codePage = OpenCodePage(session.settings.codePage, err, "kolvenar-cli");
     session.client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!session.client) {
         fail(err, terminal, u"初始化失败，程序可能无法正常工作！");

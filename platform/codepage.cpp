@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
+#include <ostream>
 
 namespace kolvenar {
 
@@ -192,6 +193,17 @@ std::u16string CodePage::toText(std::string_view bytes) const
             c = static_cast<char16_t>((c >> 8) | (c << 8));
     }
     return out;
+}
+
+std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
+                                       std::string_view program)
+{
+    auto codePage = std::make_unique<CodePage>(name);
+    if (!codePage->valid()) {
+        warnings << program << ": 未知的代码页 \"" << name << "\"，改用 CP936\n";
+        codePage = std::make_unique<CodePage>("CP936");
+    }
+    return codePage;
 }
 
 } // namespace kolvenar

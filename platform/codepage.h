@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,5 +33,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+/// The code page a setting names; when iconv does not know it, a warning prefixed with
+/// `program` and CP936, so a typing error in the settings never garbles the links.
+std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
+                                       std::string_view program);
 
 } // namespace kolvenar

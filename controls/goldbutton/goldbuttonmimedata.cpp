@@ -49,9 +49,7 @@ bool IsEmpty(const QVariant& value)
 QVariant GoldButtonMimeData::retrieveData(const QString& mimeType, QMetaType type) const
 {
     const QVariant stored = QMimeData::retrieveData(mimeType, type);
-    const bool empty = !stored.isValid() ||
-                       (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isEmpty());
-    if (empty && m_source) {
+    if (IsEmpty(stored) && m_source) {
         qint16 format = DataFormatFor(mimeType);
         // The container supplies the postponed data into this very object.
         emit m_source->OLESetData(const_cast<GoldButtonMimeData*>(this), format);

@@ -51,8 +51,12 @@ void WriteIfChanged(QLineEdit* box, const std::u16string& text)
     // Rewriting an unchanged box would throw away the user's cursor and selection on
     // every tick.
     const QStringView value(text.data(), static_cast<qsizetype>(text.size()));
-    if (box->text() != value)
-        box->setText(value.toString());
+    if (box->text() == value)
+        return;
+    box->setText(value.toString());
+    // A link or an address is read from its scheme: show the start, not the tail that
+    // setText scrolls to.
+    box->setCursorPosition(0);
 }
 
 bool IsLeftClickRelease(QEvent* event, QWidget* widget)

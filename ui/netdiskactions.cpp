@@ -23,6 +23,13 @@ QString toQString(const std::u16string& text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The real address is read from its scheme: show its start, not the tail setText scrolls to.
+void ShowAddress(QLineEdit* box, const std::u16string& address)
+{
+    box->setText(toQString(address));
+    box->setCursorPosition(0);
+}
+
 std::u16string toText(const QString& text)
 {
     return text.toStdU16String();
@@ -87,7 +94,7 @@ void NetdiskActions::resolve115(Line115 line)
             m_form.text115(i)->setText(toQString((*outcome.resultBoxes)[i]));
     }
     if (outcome.text1)
-        m_form.textBox(1)->setText(toQString(*outcome.text1));
+        ShowAddress(m_form.textBox(1), *outcome.text1);
     if (outcome.label1)
         m_form.label1()->setText(toQString(*outcome.label1));
 }
@@ -119,7 +126,7 @@ void NetdiskActions::extractNami()
     if (outcome.namitext3)
         m_form.namitext(3)->setText(toQString(*outcome.namitext3));
     if (outcome.text1)
-        m_form.textBox(1)->setText(toQString(*outcome.text1));
+        ShowAddress(m_form.textBox(1), *outcome.text1);
     if (outcome.message)
         m_form.messageBox().show(*outcome.message);
 }

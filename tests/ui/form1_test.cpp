@@ -333,6 +333,11 @@ TEST_F(Form1Conversion, TicksThatChangeNothingKeepCursorAndSelection)
     EXPECT_EQ(box(3)->selectedText(), kFlashGet.mid(4, 6));
     EXPECT_EQ(box(1)->cursorPosition(), 9);
 
+    // A box the tick rewrites shows its text from the start.
+    box(2)->setText(QStringLiteral("thunder://stale"));
+    form->tick();
+    EXPECT_EQ(box(2)->cursorPosition(), 0);
+
     // A box the user edited is rewritten by the next tick, the others are left alone.
     box(4)->setText(QStringLiteral("typed"));
     for (const auto& spy : spies)

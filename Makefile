@@ -33,7 +33,7 @@ bench:
 fuzz:
 	scripts/install-deps fuzz
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVENAR_BUILD_TESTS=OFF -DKOLVENAR_BUILD_UI=OFF -DKOLVENAR_FUZZ=ON
-	cmake --build $(FUZZBUILD) -j $(JOBS)
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 
 install: build

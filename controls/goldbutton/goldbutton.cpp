@@ -697,14 +697,18 @@ void GoldButton::leaveEvent(QEvent* event)
     if (buttons == 1) {
         return; // a press in progress: Qt's grab reports its moves itself
     }
-    // The move that took the pointer out. Where the platform's pointer position
-    // is stale (still inside), report it just outside the top left corner.
+    // The move that took the pointer out. No later move reaches the control, so
+    // a position that is not outside by the table (x = W or y = H, which Qt
+    // already counts as outside, or a stale one still inside) is reported one
+    // pixel beyond the edge it crossed, else just outside the top left corner.
     QPointF pos = mapFromGlobal(QCursor::pos());
     if (!Outside(static_cast<float>(pos.x()), static_cast<float>(pos.y()))) {
-        if (rect().contains(pos.toPoint())) {
-            pos = QPointF(-1, -1);
+        if (pos.x() >= width()) {
+            pos.setX(width() + 1);
+        } else if (pos.y() >= height()) {
+            pos.setY(height() + 1);
         } else {
-            return; // on the border: the next move decides
+            pos = QPointF(-1, -1);
         }
     }
     OnMouseMove(buttons, ShiftMask(QGuiApplication::keyboardModifiers()),

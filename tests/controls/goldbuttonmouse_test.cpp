@@ -145,6 +145,10 @@ const MouseCase kMouseCases[] = {
      "Enter Move0 Down2 Move2 hover/hover Exit Move2 normal/fore Up2"},
     {"after a click the next move enters again", "m 40 8 p L 40 8 r L 40 8 ? m 41 8 ?",
      "Enter Move0 Down1 Click Up1 normal/fore Enter Move0 hover/hover"},
+    {"leaving over the right edge one pixel at a time", "m 79 8 m 80 8 m 81 8 ? m 82 8 ?",
+     "Enter Move0 Move0 Exit Move0 normal/fore normal/fore"},
+    {"leaving over the bottom edge one pixel at a time", "m 40 15 m 40 16 m 40 17 ? m 40 18 ?",
+     "Enter Move0 Move0 Exit Move0 normal/fore normal/fore"},
     {"middle button press keeps the hover look", "m 40 8 p M 40 8 ? r M 40 8 ?",
      "Enter Move0 Down4 hover/hover Up4 normal/fore"},
 };

@@ -40,6 +40,15 @@ void AppendJsonString(std::u16string_view text, std::string& out)
     out.push_back('"');
 }
 
+/// Output is one line per input, so a real address holding a line break cannot be written:
+/// it would split its line and shift every later line against its input.
+bool HasLineBreak(std::u16string_view text)
+{
+    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+constexpr const char* kLineBreakInAddress = "真实地址含有换行符";
+
 class Runner {
 public:
     Runner(const LineCommand& command, std::ostream& out, std::ostream& err,
@@ -109,6 +118,8 @@ private:
         std::u16string address;
         if (const char* problem = realAddress(address))
             return problem;
+        if (HasLineBreak(address))
+            return kLineBreakInAddress;
         AppendUtf16(address, m_buffer);
         m_buffer.push_back('\n');
         return nullptr;
@@ -144,6 +155,9 @@ private:
         } else {
             return "既不是链接也不是地址";
         }
+        // JSON escapes a line break; the lines of a block cannot hold one.
+        if (!m_command.json && HasLineBreak(board.text1))
+            return kLineBreakInAddress;
         const std::u16string* boxes[] = {&board.text1, &board.text2, &board.text3, &board.text4,
                                          &board.text5};
         static constexpr std::array<std::string_view, 5> kNames = {"real", "thunder", "flashget",

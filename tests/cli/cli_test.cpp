@@ -124,6 +124,12 @@ TEST_F(Cli, DecodeKeepsLinesAlignedAndReportsFailures)
          "http://x/下载.rar\n",
          {}},
         {"an address is its own real address", {"decode", "ftp://a/b"}, "", 0, "ftp://a/b\n", {}},
+        {"an address holding a line break would split its line",
+         {"decode", "qqdl://aHR0cDovL2EKYg==", kThunder}, // http://a LF b
+         "",
+         1,
+         "\nhttp://a/b.zip\n",
+         {"kolvenar-cli: 真实地址含有换行符：\"qqdl://aHR0cDovL2EKYg==\"\n"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -198,6 +204,13 @@ TEST_F(Cli, ConvertPrintsTheFiveBoxes)
                         "\"qqdl\":\"qqdl://aHR0cDovL2EvImIi\","
                         "\"fs2you\":\"fs2you://YS8iYiI=/\"}\n"
                         "\n");
+
+    // The real line of a block must stay one line; JSON escapes the line break instead.
+    const Outcome broken = run({"convert", "qqdl://aHR0cDovL2EKYg=="});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "\n");
+    EXPECT_EQ(broken.err, "kolvenar-cli: 真实地址含有换行符：\"qqdl://aHR0cDovL2EKYg==\"\n");
+    EXPECT_EQ(run({"convert", "--json", "qqdl://aHR0cDovL2EKYg=="}).status, 0);
 }
 
 TEST_F(Cli, UsageHelpAndVersion)

@@ -500,6 +500,17 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // As with the classic label events, a double click is one click: the release that
+    // ends it does not click again (a double click on "意见建议反馈" opens one page).
+    if ((watched == m_label6 || watched == m_label8) &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        m_doubleClicked = watched;
+        return true;
+    }
+    if (watched == m_doubleClicked && event->type() == QEvent::MouseButtonRelease) {
+        m_doubleClicked = nullptr;
+        return true;
+    }
     if (watched == m_label6 && IsLeftClickRelease(event, m_label6)) {
         m_check1->toggle();
         return true;

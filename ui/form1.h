@@ -104,6 +104,7 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label6 = nullptr;
     QLabel* m_label8 = nullptr;
+    QObject* m_doubleClicked = nullptr; // a label whose double click is not yet released
     QLabel* m_vertext = nullptr;
     QLabel* m_uptishi = nullptr;
     QPlainTextEdit* m_texthtm = nullptr;

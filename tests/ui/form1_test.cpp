@@ -32,6 +32,14 @@ const QString kFlashGet =
 const QString kQQ = QStringLiteral("qqdl://aHR0cDovL2V4YW1wbGUuY29tL2RsL2EucmFy");
 const QString kRayFile = QStringLiteral("fs2you://ZXhhbXBsZS5jb20vZGwvYS5yYXI=/");
 
+// A double click as Qt delivers it to a widget: press, release, double-click press, release.
+void doubleClick(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+
 using Form1Start = Form1Fixture;
 
 TEST_F(Form1Start, BeforeLoadTheWindowIsHiddenAndIdle)
@@ -370,6 +378,12 @@ TEST_F(Form1Conversion, LabelTogglesTheMonitor)
     EXPECT_FALSE(check->isChecked());
     QTest::mouseClick(child("Label6"), Qt::LeftButton);
     EXPECT_TRUE(check->isChecked());
+    // A double click (press, release, double-click press, release, as Qt delivers it)
+    // is one click, not two.
+    doubleClick(child("Label6"));
+    EXPECT_FALSE(check->isChecked());
+    QTest::mouseClick(child("Label6"), Qt::LeftButton);
+    EXPECT_TRUE(check->isChecked());
 }
 
 using Form1Actions = Form1Fixture;
@@ -433,6 +447,8 @@ TEST_F(Form1Actions, FeedbackPageFromLabelAndMenu)
     child<QAction>("f05")->trigger();
     EXPECT_EQ(urlOpener.links,
               QStringList({"http://127.0.0.1:9/kolvenar", "http://127.0.0.1:9/kolvenar"}));
+    doubleClick(child("Label8"));
+    EXPECT_EQ(urlOpener.links.size(), 3) << "a double click opens the page once";
 }
 
 TEST_F(Form1Actions, AboutBoxText)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "fakes.h"
+#include "updateserver.h"
 
 namespace kolvenar {
 namespace {
@@ -20,7 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.3)";
-constexpr const char* kPath = "/soft/kolvenar/update1.4.xml";
 
 /// A TCP socket on 127.0.0.1, bound to a free port; listening only when asked. A bound
 /// socket that does not listen refuses every connection; one that listens but never
@@ -51,38 +51,6 @@ private:
     int m_port = 0;
 };
 
-/// An HTTP server on 127.0.0.1 serving the update file, or nothing, with a status the
-/// test chooses.
-class UpdateServer {
-public:
-    explicit UpdateServer(int status)
-    {
-        m_server.Get(kPath,
-                     [this, status](const httplib::Request& request, httplib::Response& response) {
-                         methods.push_back(request.method);
-                         response.status = status;
-                         response.set_content("<update/>", "text/xml");
-                     });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() only ends a server that is already running.
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~UpdateServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + kPath; }
-    std::vector<std::string> methods;
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 TEST(ProbeUpdateFile, TrueOnlyForStatusTwoHundred)
 {
     const auto client = net::OpenHttpSession(kUserAgent);
@@ -96,7 +64,7 @@ TEST(ProbeUpdateFile, TrueOnlyForStatusTwoHundred)
         SCOPED_TRACE(row.status);
         UpdateServer server(row.status);
         EXPECT_EQ(ProbeUpdateFile(*client, server.url()), row.expected);
-        EXPECT_EQ(server.methods, std::vector<std::string>{"HEAD"});
+        EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
     }
 }
 
@@ -121,7 +89,8 @@ TEST(ProbeUpdateFile, RequestThatCannotCompleteIsNotFound)
         SCOPED_TRACE(row.name);
         const LocalPort port(row.listening);
         ASSERT_NE(port.port(), 0);
-        const std::string url = "http://127.0.0.1:" + std::to_string(port.port()) + kPath;
+        const std::string url =
+            "http://127.0.0.1:" + std::to_string(port.port()) + UpdateServer::kPath;
         EXPECT_FALSE(ProbeUpdateFile(*client, url, 300ms));
     }
     EXPECT_FALSE(ProbeUpdateFile(*client, "not a url at all", 300ms));

@@ -20,6 +20,7 @@
 #include "platform/socketlayer.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/icmpavailable.h"
+#include "tests/startup/updateserver.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
 
@@ -44,43 +45,6 @@ public:
     void install(const QIcon&, const QString&) override {}
     void remove() override {}
     bool isInstalled() const override { return false; }
-};
-
-/// Serves the update file with a chosen status and counts the requests for it.
-class UpdateServer {
-public:
-    explicit UpdateServer(int status)
-    {
-        m_server.Get("/soft/kolvenar/update1.4.xml",
-                     [this, status](const httplib::Request& request, httplib::Response& response) {
-                         const std::lock_guard lock(m_mutex);
-                         m_methods.push_back(request.method);
-                         response.status = status;
-                     });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() only ends a server that is already running.
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~UpdateServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
-    std::vector<std::string> methods() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_methods;
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_methods;
 };
 
 /// An echo that never hears back.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "startup/startupchecks.h"
 
-#include "startup/module3.h"
+#include "startup/updateprobe.h"
 
 namespace kolvenar {
 

@@ -9,7 +9,7 @@
 
 #include "platform/httpclient.h"
 #include "platform/settings.h"
-#include "startup/module4.h"
+#include "startup/connectivityprobe.h"
 
 namespace kolvenar {
 

@@ -19,7 +19,7 @@
 #include "fakes.h"
 #include "icmpavailable.h"
 #include "platform/hostresolver.h"
-#include "startup/module4.h"
+#include "startup/connectivityprobe.h"
 
 namespace kolvenar {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "startup/module4.h"
+#include "startup/connectivityprobe.h"
 
 #include <array>
 #include <cstring>

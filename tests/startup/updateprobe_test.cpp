@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The update request against servers of the test's own on 127.0.0.1.
-#include "startup/module3.h"
+#include "startup/updateprobe.h"
 
 #include <atomic>
 #include <string>

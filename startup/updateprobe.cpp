@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "startup/module3.h"
+#include "startup/updateprobe.h"
 
 #include <algorithm>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "cli/linecommands.h"
 #include "cli/netdiskcommands.h"
+#include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
 
@@ -14,12 +15,6 @@ namespace kolvenar::cli {
 namespace {
 
 constexpr const char* kVersion = "kolvenar-cli 1.3";
-
-int UsageError(std::ostream& err, const std::string& problem)
-{
-    err << "kolvenar-cli: " << problem << "\n\n" << Usage();
-    return 2;
-}
 
 /// The code page of the settings, as the window uses it; CP936 when iconv lacks it.
 std::unique_ptr<CodePage> SettingsCodePage(std::ostream& err)
@@ -45,11 +40,12 @@ std::string Usage()
              "         thunder、flashget、qqdl、fs2you 五行（名称、制表符、内容），\n"
              "         各输入之间空一行；加 --json 则改为每个输入一行 JSON 对象。\n"
              "\n"
-             "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行。链接以\n"
-             "thunder://、flashget://、qqdl:// 或 fs2you:// 开头；地址以 http://、https://、\n"
-             "ftp://、ed2k:// 或 magnet:? 开头。输入和输出均为 UTF-8；链接内的字节采用\n"
-             "设置中的代码页（codePage，默认 CP936）。转换失败的输入在输出中留一个空行，\n"
-             "并在标准错误上给出提示。\n"
+             "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行；参数 - 表示\n"
+             "在该处读取标准输入（115 和 nami 读取其第一行）。链接以 thunder://、\n"
+             "flashget://、qqdl:// 或 fs2you:// 开头；地址以 http://、https://、ftp://、\n"
+             "ed2k:// 或 magnet:? 开头。输入和输出均为 UTF-8；链接内的字节采用设置中的\n"
+             "代码页（codePage，默认 CP936）。转换失败的输入在输出中留一个空行（convert\n"
+             "--json 则输出一个含 input 和 error 的对象），并在标准错误上给出提示。\n"
              "\n"
              "退出状态：0 全部转换成功，1 部分输入失败，2 用法错误。\n";
     return usage;
@@ -83,7 +79,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         first = 2;
     } else if (name == "convert") {
         command.kind = LineCommand::Kind::Convert;
-    } else if (std::optional<int> status = RunNetdiskCommand(args, out, err)) {
+    } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
         return *status;
     } else {
         return UsageError(err, "未知的命令 \"" + name + "\"");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/linecommands.h"
 
+#include "cli/usageerror.h"
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
 #include "platform/codepage.h"
@@ -79,7 +80,10 @@ public:
             break;
         }
         if (problem) {
-            m_buffer.push_back('\n');
+            if (m_command.json)
+                appendJsonFailure(problem);
+            else
+                m_buffer.push_back('\n');
             flush();
             m_err << "kolvenar-cli: " << problem << "：\"" << input << "\"\n";
             m_failed = true;
@@ -98,6 +102,19 @@ public:
     }
 
 private:
+    /// In JSON output a failed input still has its line, saying what failed, so that
+    /// tools like jq keep the lines aligned with the input.
+    void appendJsonFailure(const char* problem)
+    {
+        m_buffer += "{\"input\":";
+        AppendJsonString(m_text, m_buffer);
+        m_buffer += ",\"error\":";
+        std::u16string reason;
+        AppendUtf8(problem, reason);
+        AppendJsonString(reason, m_buffer);
+        m_buffer += "}\n";
+    }
+
     /// The real address of a link or address; null and a reason when there is none.
     const char* realAddress(std::u16string& address)
     {
@@ -261,8 +278,12 @@ int RunLineCommand(const LineCommand& command, const std::vector<std::string>& i
     if (inputs.empty()) {
         ReadLines(in, runner);
     } else {
-        for (const std::string& input : inputs)
-            runner.handle(input);
+        for (const std::string& input : inputs) {
+            if (input == kStandardInput)
+                ReadLines(in, runner);
+            else
+                runner.handle(input);
+        }
     }
     runner.flush();
     out.flush();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/netdiskcommands.h"
 
+#include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/mousepointer.h"
@@ -9,6 +10,7 @@
 #include "resolvers/pickcoderequest.h"
 #include "resolvers/resolve115.h"
 
+#include <istream>
 #include <memory>
 #include <ostream>
 
@@ -45,11 +47,19 @@ int fail(std::ostream& err, const Terminal& terminal, std::u16string_view messag
     return 1;
 }
 
-// A usage error ends with status 2, as for every other command of the CLI.
-int usage(std::ostream& err)
+/// The one text a netdisk command works on: its argument, or with "-" the first
+/// non-blank line of standard input (trailing CR/LF removed).
+std::optional<std::string> ReadArgument(const std::string& arg, std::istream& in)
 {
-    err << "用法：\n" << kUsage;
-    return 2;
+    if (arg != kStandardInput)
+        return arg;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (line.find_first_not_of(" \t\v\f") != std::string::npos)
+            return line;
+    }
+    return std::nullopt;
 }
 
 struct Session {
@@ -71,7 +81,8 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
     return session;
 }
 
-int run115(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int run115(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err)
 {
     Line115 line = Line115::Telecom;
     bool verbose = false;
@@ -89,15 +100,23 @@ int run115(const std::vector<std::string>& args, std::ostream& out, std::ostream
             else if (name == "backup")
                 line = Line115::Backup;
             else
-                return usage(err);
-        } else if (!input && (arg.empty() || arg[0] != '-')) {
-            input = arg;
+                return UsageError(err,
+                                  "未知的线路 \"" + name + "\"（可用 telecom、unicom、backup）");
+        } else if (arg == "--line") {
+            return UsageError(err, "--line 需要指定线路");
+        } else if (arg.starts_with("-") && arg != kStandardInput) {
+            return UsageError(err, "未知的选项 \"" + arg + "\"");
+        } else if (input) {
+            return UsageError(err, "115 只接受一个链接或提取码");
         } else {
-            return usage(err);
+            input = arg;
         }
     }
     if (!input)
-        return usage(err);
+        return UsageError(err, "115 需要一个链接或提取码");
+    input = ReadArgument(*input, in);
+    if (!input)
+        return UsageError(err, "标准输入中没有链接或提取码");
 
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
@@ -126,15 +145,21 @@ int run115(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
 }
 
-int runNami(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+            std::ostream& err)
 {
-    if (args.size() != 2)
-        return usage(err);
+    if (args.size() < 2)
+        return UsageError(err, "nami 需要一个分享链接");
+    if (args.size() > 2)
+        return UsageError(err, "nami 只接受一个分享链接");
+    const std::optional<std::string> argument = ReadArgument(args[1], in);
+    if (!argument)
+        return UsageError(err, "标准输入中没有分享链接");
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
     if (!session)
         return 1;
-    const std::u16string link = terminal.wide(args[1]);
+    const std::u16string link = terminal.wide(*argument);
     if (!IsNamiShareLink(link, session->settings.namiHost))
         return fail(err, terminal, NamiInvalidLinkMessage().text);
 
@@ -150,15 +175,15 @@ int runNami(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 } // namespace
 
-std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::ostream& out,
-                                     std::ostream& err)
+std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::istream& in,
+                                     std::ostream& out, std::ostream& err)
 {
     if (args.empty())
         return std::nullopt;
     if (args[0] == "115")
-        return run115(args, out, err);
+        return run115(args, in, out, err);
     if (args[0] == "nami")
-        return runNami(args, out, err);
+        return runNami(args, in, out, err);
     return std::nullopt;
 }
 

@@ -10,9 +10,9 @@ namespace kolvenar::cli {
 
 /// Runs `kolvenar-cli 115 ...` or `kolvenar-cli nami ...`. `args` holds the command
 /// name first, then its arguments. Returns the exit status, or nothing when the
-/// command is not one of these.
-std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::ostream& out,
-                                     std::ostream& err);
+/// command is not one of these. An argument "-" is read from the first line of `in`.
+std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::istream& in,
+                                     std::ostream& out, std::ostream& err);
 
 /// Usage lines of the netdisk commands, for the CLI's help text.
 const char* NetdiskUsage();

@@ -124,6 +124,12 @@ TEST_F(Cli, DecodeKeepsLinesAlignedAndReportsFailures)
          "http://x/下载.rar\n",
          {}},
         {"an address is its own real address", {"decode", "ftp://a/b"}, "", 0, "ftp://a/b\n", {}},
+        {"\"-\" reads standard input where it stands",
+         {"decode", "ftp://first", "-", "ftp://last"},
+         kThunder + "\n",
+         0,
+         "ftp://first\nhttp://a/b.zip\nftp://last\n",
+         {}},
         {"an address holding a line break would split its line",
          {"decode", "qqdl://aHR0cDovL2EKYg==", kThunder}, // http://a LF b
          "",
@@ -203,7 +209,7 @@ TEST_F(Cli, ConvertPrintsTheFiveBoxes)
                         "\"flashget\":\"flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hLyJiIltGTEFTSEdFVF0=&\","
                         "\"qqdl\":\"qqdl://aHR0cDovL2EvImIi\","
                         "\"fs2you\":\"fs2you://YS8iYiI=/\"}\n"
-                        "\n");
+                        "{\"input\":\"bogus\",\"error\":\"既不是链接也不是地址\"}\n");
 
     // The real line of a block must stay one line; JSON escapes the line break instead.
     const Outcome broken = run({"convert", "qqdl://aHR0cDovL2EKYg=="});
@@ -229,7 +235,7 @@ TEST_F(Cli, UsageHelpAndVersion)
     struct Row {
         std::vector<std::string> args;
         int status;
-        std::string problem; // the line before the usage text on standard error; none for help
+        std::string problem; // what the one line on standard error says; none for help
     } rows[] = {
         {{}, 2, "缺少命令"},
         {{"frobnicate"}, 2, "未知的命令 \"frobnicate\""},
@@ -237,6 +243,15 @@ TEST_F(Cli, UsageHelpAndVersion)
         {{"encode", "ed2k", "http://a"}, 2, "未知的格式 \"ed2k\""},
         {{"decode", "--bogus"}, 2, "未知的选项 \"--bogus\""},
         {{"decode", "--json"}, 2, "未知的选项 \"--json\""},
+        {{"115"}, 2, "115 需要一个链接或提取码"},
+        {{"115", "--line", "mobile", "abc"},
+         2,
+         "未知的线路 \"mobile\"（可用 telecom、unicom、backup）"},
+        {{"115", "--line"}, 2, "--line 需要指定线路"},
+        {{"115", "a", "b"}, 2, "115 只接受一个链接或提取码"},
+        {{"115", "--bogus", "a"}, 2, "未知的选项 \"--bogus\""},
+        {{"nami"}, 2, "nami 需要一个分享链接"},
+        {{"nami", "a", "b"}, 2, "nami 只接受一个分享链接"},
         {{"-h"}, 0, ""},
         {{"help"}, 0, ""},
         {{"convert", "--json", "--help"}, 0, ""},
@@ -250,7 +265,8 @@ TEST_F(Cli, UsageHelpAndVersion)
             EXPECT_EQ(r.err, "");
         } else {
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "kolvenar-cli: " + row.problem + "\n\n" + help.out);
+            EXPECT_EQ(r.err,
+                      "kolvenar-cli: " + row.problem + "（运行 kolvenar-cli --help 查看用法）\n");
         }
     }
     EXPECT_EQ(run({"--version"}).out, "kolvenar-cli 1.3\n");
@@ -268,7 +284,7 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "kolvenar", "cli",      "decode",  "encode",   "convert", "json",    "JSON",  "help",
         "version",  "line",     "telecom", "unicom",   "backup",  "verbose", "nami",  "real",
         "thunder",  "flashget", "qqdl",    "fs2you",   "RayFile", "http",    "https", "ftp",
-        "ed2k",     "magnet",   "UTF",     "codePage", "CP936"};
+        "ed2k",     "magnet",   "UTF",     "codePage", "CP936",   "input",   "error"};
     const std::string help = run({"--help"}).out;
     std::set<std::string> strangers;
     std::string word;

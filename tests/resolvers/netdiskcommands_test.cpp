@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,12 +48,13 @@ struct CommandRun {
     std::string err;
 };
 
-CommandRun run(const std::vector<std::string>& args)
+CommandRun run(const std::vector<std::string>& args, const std::string& input = "")
 {
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     CommandRun result;
-    result.status = RunNetdiskCommand(args, out, err);
+    result.status = RunNetdiskCommand(args, in, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -74,9 +76,14 @@ TEST(NetdiskCommands, Resolves115Links)
         const char* name;
         std::vector<std::string> args;
         std::string out;
+        std::string input = "";
     };
     const Row rows[] = {
         {"telecom by default", {"115", link}, "http://tel.115.example/f/1.rar\n"},
+        {"\"-\": the first non-blank line of standard input",
+         {"115", "--line", "unicom", "-"},
+         "http://uni.115.example/f/1.rar\n",
+         "\r\n  \n" + link + "\r\nignored\n"},
         {"unicom", {"115", "--line", "unicom", "f8b8306197"}, "http://uni.115.example/f/1.rar\n"},
         {"backup, verbose",
          {"115", "--verbose", "--line", "backup", link},
@@ -84,7 +91,7 @@ TEST(NetdiskCommands, Resolves115Links)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CommandRun result = run(row.args);
+        const CommandRun result = run(row.args, row.input);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, "");
@@ -144,19 +151,22 @@ TEST(NetdiskCommands, ResolvesNamiLinks)
 
 TEST(NetdiskCommands, UsageAndOtherCommands)
 {
+    // The one-line texts of each usage error are checked through the built program.
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"115"},
                                                {"115", "--line", "mobile", "abc"},
                                                {"115", "--line"},
                                                {"115", "a", "b"},
+                                               {"115", "-"},
                                                {"nami"},
-                                               {"nami", "a", "b"}}) {
-        SCOPED_TRACE(args.size());
-        const CommandRun result = run(args);
+                                               {"nami", "a", "b"},
+                                               {"nami", "-"}}) {
+        SCOPED_TRACE(args.back());
+        const CommandRun result = run(args, "\n \n");
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.err.starts_with("用法：\n")) << result.err;
-        EXPECT_NE(result.err.find("kolvenar-cli 115"), std::string::npos);
-        EXPECT_NE(result.err.find("kolvenar-cli nami 分享链接\n"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("kolvenar-cli: ")) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     EXPECT_EQ(run({"thunder", "x"}).status, std::nullopt);
     EXPECT_EQ(run({}).status, std::nullopt);

@@ -116,6 +116,9 @@ public:
 
     std::size_t count() const noexcept { return m_count; }
     bool empty() const noexcept { return m_count == 0; }
+    /// The index slots a lookup of every member visits: count() when no two members share a
+    /// slot, about count() squared / 2 when all do. Shows how well the key hash spreads.
+    std::size_t lookupSteps() const noexcept;
     /// The members in the order in which they were read.
     const Member* begin() const noexcept { return m_members; }
     const Member* end() const noexcept { return m_members + m_count; }

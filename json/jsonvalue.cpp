@@ -134,6 +134,18 @@ const JsonValue* Dictionary::find(std::u16string_view key) const noexcept
     }
 }
 
+std::size_t Dictionary::lookupSteps() const noexcept
+{
+    // A member's lookup starts at its hash's slot and walks to where it is stored.
+    std::size_t steps = 0;
+    for (std::uint32_t slot = 0; slot <= m_indexMask && m_count != 0; ++slot) {
+        const std::uint32_t entry = m_index[slot];
+        if (entry != 0)
+            steps += ((slot - m_members[entry - 1].m_hash) & m_indexMask) + 1;
+    }
+    return steps;
+}
+
 const JsonValue& Dictionary::Item(std::u16string_view key) const noexcept
 {
     static constexpr JsonValue kEmpty;

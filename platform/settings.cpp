@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -39,6 +41,41 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+/// Switches, read from the usual spellings of on and off.
+struct Switch {
+    const char* name;
+    bool Settings::*field;
+};
+
+constexpr Switch kSwitches[] = {
+    {"startupChecks", &Settings::startupChecks},
+};
+
+std::optional<bool> ReadSwitch(std::string_view value)
+{
+    std::string lower(value);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* on : {"1", "true", "yes", "on"}) {
+        if (lower == on)
+            return true;
+    }
+    for (const char* off : {"0", "false", "no", "off"}) {
+        if (lower == off)
+            return false;
+    }
+    return std::nullopt;
+}
+
+const Switch* FindSwitch(std::string_view name)
+{
+    for (const Switch& key : kSwitches) {
+        if (name == key.name)
+            return &key;
+    }
+    return nullptr;
 }
 
 const Key* FindKey(std::string_view name)
@@ -91,6 +128,14 @@ Settings ParseSettings(std::string_view text, std::ostream& warnings)
         }
         const std::string_view name = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
+        if (const Switch* key = FindSwitch(name)) {
+            if (const std::optional<bool> on = ReadSwitch(value))
+                settings.*(key->field) = *on;
+            else
+                warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
+                         << " 应为 true 或 false，保留默认值\n";
+            continue;
+        }
         const Key* key = FindKey(name);
         if (!key) {
             warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：未知的键 \"" << name

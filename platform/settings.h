@@ -22,6 +22,9 @@ struct Settings {
     std::string updateHost = "www.kolvenar.com";
     std::string makerSite = "http://www.kolvenar.com";
     std::string codePage = "CP936";
+    /// The connectivity probe and the update request at start-up; off for users who
+    /// are offline by choice.
+    bool startupChecks = true;
 };
 
 /// $KOLVENAR_CONFIG if set, else $XDG_CONFIG_HOME/kolvenar/kolvenar.conf

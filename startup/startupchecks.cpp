@@ -33,28 +33,25 @@ std::string UpdateFileAddress(std::string_view updateHost)
     return "http://" + std::string(updateHost) + "/soft/kolvenar/update1.4.xml";
 }
 
-StartupOutcome RunStartupChecks(const Settings& settings, StartupServices& services)
+NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe)
 {
+    if (!settings.startupChecks)
+        return {};
     EchoReply reply;
-    SendEchoProbe(services.probe.codePage.toText(settings.probeTarget), reply, services.probe);
+    SendEchoProbe(probe.codePage.toText(settings.probeTarget), reply, probe);
+    if (reply.status == ipstatus::Success)
+        return {true, true};
+    return {probe.messages.show(OfflineQuestion()) == MessageAnswer::Yes, false};
+}
 
-    StartupOutcome outcome;
-    if (reply.status != ipstatus::Success) {
-        outcome.goOn = services.probe.messages.show(OfflineQuestion()) == MessageAnswer::Yes;
-        return outcome;
-    }
-
+UpdateReport CheckForUpdate(std::string_view updateHost, const HttpClientOpener& openHttpClient)
+{
     std::unique_ptr<net::HttpClient> client;
-    if (services.openHttpClient)
-        client = services.openHttpClient();
-    const bool found = client && ProbeUpdateFile(*client, UpdateFileAddress(settings.updateHost));
-    if (found) {
-        outcome.uptishi = std::u16string(kUptishiUpdateFound);
-        services.probe.messages.show(UpdateFoundMessage());
-    } else {
-        outcome.uptishi = std::u16string(kUptishiNoUpdate);
-    }
-    return outcome;
+    if (openHttpClient)
+        client = openHttpClient();
+    if (client && ProbeUpdateFile(*client, UpdateFileAddress(updateHost)))
+        return {std::u16string(kUptishiUpdateFound), UpdateFoundMessage()};
+    return {std::u16string(kUptishiNoUpdate), std::nullopt};
 }
 
 } // namespace kolvenar

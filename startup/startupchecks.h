@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/httpclient.h"
+#include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "startup/connectivityprobe.h"
 
@@ -20,26 +21,32 @@ inline constexpr std::u16string_view kUptishiNoUpdate = u"  未发现新的版�
 /// Opens the HTTP client for the one update request; nothing when it cannot be opened.
 using HttpClientOpener = std::function<std::unique_ptr<net::HttpClient>()>;
 
-/// What the start-up checks talk to.
-struct StartupServices {
-    EchoProbeServices probe; // its message box shows the checks' messages too
-    HttpClientOpener openHttpClient;
+/// What start-up does after the network check.
+struct NetworkCheck {
+    bool goOn = true;          // false: end the program now, showing no window
+    bool askForUpdate = false; // the network answered: ask the update server
+
+    bool operator==(const NetworkCheck&) const = default;
 };
 
-/// What start-up does next.
-struct StartupOutcome {
-    bool goOn = true;                      // false: end the program now, showing no window
-    std::optional<std::u16string> uptishi; // the label's new text, when it changes
+/// The first start-up check, before any window: the connectivity probe, and when the
+/// network stays silent, the question whether to go on (its message box is the probe's).
+/// With the checks switched off in the settings, nothing is sent and start-up goes on.
+NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe);
 
-    bool operator==(const StartupOutcome&) const = default;
+/// What the update request found: the label's new text and the message to show, if any.
+struct UpdateReport {
+    std::u16string uptishi;
+    std::optional<Message> message;
+
+    bool operator==(const UpdateReport&) const = default;
 };
 
 /// "http://" + update host + the path of the next version's update file.
 std::string UpdateFileAddress(std::string_view updateHost);
 
-/// The start-up network checks: the echo probe of the network; when it answers, the
-/// update request and its report; when it does not, the question whether to go on.
-/// The HTTP client is opened only for the update request.
-StartupOutcome RunStartupChecks(const Settings& settings, StartupServices& services);
+/// The update request and its report. Blocking; the window runs it on a worker thread.
+/// The HTTP client is opened only for it.
+UpdateReport CheckForUpdate(std::string_view updateHost, const HttpClientOpener& openHttpClient);
 
 } // namespace kolvenar

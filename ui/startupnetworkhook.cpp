@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "ui/startupnetworkhook.h"
 
+#include "ui/backgroundupdatecheck.h"
 #include "ui/form1.h"
-
-#include <QLabel>
 
 namespace kolvenar {
 
 StartupHook MakeStartupNetworkHook(StartupNetworkServices services)
 {
     return [services](Form1& form) {
-        StartupServices checks{{services.echo, services.sockets, services.resolver,
-                                form.messageBox(), form.codePage()},
-                               services.openHttpClient};
-        const StartupOutcome outcome = RunStartupChecks(form.settings(), checks);
-        if (outcome.uptishi)
-            form.uptishi()->setText(QString::fromStdU16String(*outcome.uptishi));
-        return outcome.goOn ? StartupDecision::Continue : StartupDecision::Quit;
+        EchoProbeServices probe{services.echo, services.sockets, services.resolver,
+                                form.messageBox(), form.codePage()};
+        const NetworkCheck check = CheckNetwork(form.settings(), probe);
+        if (!check.goOn)
+            return StartupDecision::Quit;
+        if (check.askForUpdate)
+            BackgroundUpdateCheck::start(form, services.openHttpClient);
+        return StartupDecision::Continue;
     };
 }
 

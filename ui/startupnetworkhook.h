@@ -16,13 +16,14 @@ struct StartupNetworkServices {
     EchoSocket& echo;
     SocketLayer& sockets;
     HostResolver& resolver;
-    /// Opens a client for the one update request; the window's session opens later.
+    /// Opens a client for the one update request, on the worker thread.
     HttpClientOpener openHttpClient;
 };
 
-/// The start-up network checks as Form1's start-up hook: they talk to the user through
-/// the window's message box, read its settings, write the result into `uptishi`, and
-/// answer Quit when the user declines to go on without a network.
+/// The start-up network checks as Form1's start-up hook: the connectivity probe runs at
+/// once, talking to the user through the window's message box, and answers Quit when
+/// the user declines to go on without a network; the update request then runs on a
+/// worker thread (BackgroundUpdateCheck), so the window never waits for it.
 StartupHook MakeStartupNetworkHook(StartupNetworkServices services);
 
 } // namespace kolvenar

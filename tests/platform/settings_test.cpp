@@ -128,6 +128,34 @@ TEST(ParseSettings, BadLinesAreSkippedWithWarningsThatHideSecrets)
     }
 }
 
+TEST(ParseSettings, StartupChecksSwitch)
+{
+    struct Row {
+        const char* text;
+        bool on;
+        bool warned;
+    } rows[] = {
+        {"", true, false},
+        {"startupChecks=false", false, false},
+        {"startupChecks = Off", false, false},
+        {"startupChecks=0", false, false},
+        {"startupChecks=no", false, false},
+        {"startupChecks=TRUE", true, false},
+        {"startupChecks=false\nstartupChecks=yes", true, false},
+        {"startupChecks=1", true, false},
+        {"startupChecks=never", true, true},
+        {"startupChecks=", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::ostringstream warnings;
+        EXPECT_EQ(ParseSettings(row.text, warnings).startupChecks, row.on);
+        EXPECT_EQ(warnings.str().find("startupChecks 应为 true 或 false") != std::string::npos,
+                  row.warned)
+            << warnings.str();
+    }
+}
+
 TEST_F(SettingsFiles, PathFollowsConfigThenXdgThenHome)
 {
     {
@@ -186,7 +214,7 @@ TEST(SettingsExample, DocumentsEveryKeyAndParsesCleanly)
     text << file.rdbuf();
     for (const char* key :
          {"share115Host", "share115AltHost", "api115Host", "checksumToken", "httpCredential",
-          "namiHost", "probeTarget", "updateHost", "makerSite", "codePage"}) {
+          "namiHost", "probeTarget", "updateHost", "makerSite", "codePage", "startupChecks"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(text.str().find(key), std::string::npos);
     }

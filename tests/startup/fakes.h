@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,15 +20,19 @@
 namespace kolvenar::test {
 
 /// Answers each message with the next scripted answer; OK once the script runs out.
+/// `onShow`, if given, runs as each message is shown.
 class ScriptedMessageBox final : public MessageBoxService {
 public:
-    explicit ScriptedMessageBox(std::deque<MessageAnswer> answers = {})
-        : m_answers(std::move(answers))
+    explicit ScriptedMessageBox(std::deque<MessageAnswer> answers = {},
+                                std::function<void()> onShow = {})
+        : m_answers(std::move(answers)), m_onShow(std::move(onShow))
     {
     }
     MessageAnswer show(const Message& message) override
     {
         shown.push_back(message);
+        if (m_onShow)
+            m_onShow();
         if (m_answers.empty())
             return MessageAnswer::Ok;
         const MessageAnswer answer = m_answers.front();
@@ -38,6 +43,7 @@ public:
 
 private:
     std::deque<MessageAnswer> m_answers;
+    std::function<void()> m_onShow;
 };
 
 /// A socket layer whose answers the test sets.

@@ -17,7 +17,8 @@ struct Rig {
         settings.updateHost = "127.0.0.1:9";
         http.response.status = 404;
     }
-    StartupOutcome run() { return RunStartupChecks(settings, services); }
+    NetworkCheck checkNetwork() { return CheckNetwork(settings, probe); }
+    UpdateReport checkForUpdate() { return CheckForUpdate(settings.updateHost, openHttpClient); }
 
     test::FakeEchoSocket echo;
     test::ScriptedSocketLayer sockets;
@@ -27,11 +28,11 @@ struct Rig {
     CodePage codePage{"CP936"};
     Settings settings;
     int opened = 0;
-    StartupServices services{{echo, sockets, resolver, messages, codePage}, [this] {
-                                 ++opened;
-                                 return std::unique_ptr<net::HttpClient>(
-                                     std::make_unique<test::ForwardingHttpClient>(http));
-                             }};
+    EchoProbeServices probe{echo, sockets, resolver, messages, codePage};
+    HttpClientOpener openHttpClient = [this] {
+        ++opened;
+        return std::unique_ptr<net::HttpClient>(std::make_unique<test::ForwardingHttpClient>(http));
+    };
 };
 
 Message Box(std::u16string text, std::u16string title, MessageIcon icon, MessageButtons buttons)
@@ -44,18 +45,26 @@ const Message kUpdateFound = Box(u"发现新版本，新版本支持更多的地
 const Message kOfflineQuestion = Box(u"您未连接互联网，Kolvenar检查更新失败，是否继续？",
                                      u"Kolvenar提示", MessageIcon::Question, MessageButtons::YesNo);
 
+TEST(StartupChecks, AnsweringNetworkGoesOnToTheUpdateRequestWithoutAMessage)
+{
+    Rig rig(ipstatus::Success);
+    EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{true, true}));
+    EXPECT_TRUE(rig.messages.shown.empty());
+    ASSERT_EQ(rig.echo.calls.size(), 1U);
+    EXPECT_EQ(rig.echo.calls[0].address, test::Address(127, 0, 0, 1));
+    EXPECT_EQ(rig.opened, 0); // the update request is the caller's next step
+}
+
 TEST(StartupChecks, UpdateFileFoundIsReported)
 {
     Rig rig(ipstatus::Success);
     rig.http.response.status = 200;
-    const StartupOutcome outcome = rig.run();
-    EXPECT_EQ(outcome, (StartupOutcome{true, u"发现新版本，新版本有更多功能哦！"}));
-    EXPECT_EQ(rig.messages.shown, std::vector<Message>{kUpdateFound});
+    EXPECT_EQ(rig.checkForUpdate(),
+              (UpdateReport{u"发现新版本，新版本有更多功能哦！", kUpdateFound}));
     ASSERT_EQ(rig.http.requests.size(), 1U);
     EXPECT_EQ(rig.http.requests[0].method, "HEAD");
     EXPECT_EQ(rig.http.requests[0].url, "http://127.0.0.1:9/soft/kolvenar/update1.4.xml");
-    ASSERT_EQ(rig.echo.calls.size(), 1U);
-    EXPECT_EQ(rig.echo.calls[0].address, test::Address(127, 0, 0, 1));
+    EXPECT_TRUE(rig.messages.shown.empty()); // the report is shown by the window
 }
 
 TEST(StartupChecks, AnyOtherAnswerMeansNoUpdate)
@@ -76,8 +85,7 @@ TEST(StartupChecks, AnyOtherAnswerMeansNoUpdate)
         Rig rig(ipstatus::Success);
         rig.http.response.error = row.error;
         rig.http.response.status = row.status;
-        EXPECT_EQ(rig.run(), (StartupOutcome{true, u"  未发现新的版本，无需更新！"}));
-        EXPECT_TRUE(rig.messages.shown.empty());
+        EXPECT_EQ(rig.checkForUpdate(), (UpdateReport{u"  未发现新的版本，无需更新！", {}}));
         EXPECT_EQ(rig.http.requests.size(), 1U);
     }
 }
@@ -85,9 +93,8 @@ TEST(StartupChecks, AnyOtherAnswerMeansNoUpdate)
 TEST(StartupChecks, ClientThatCannotOpenMeansNoUpdate)
 {
     Rig rig(ipstatus::Success);
-    rig.services.openHttpClient = [] { return std::unique_ptr<net::HttpClient>(); };
-    EXPECT_EQ(rig.run(), (StartupOutcome{true, u"  未发现新的版本，无需更新！"}));
-    EXPECT_TRUE(rig.messages.shown.empty());
+    rig.openHttpClient = [] { return std::unique_ptr<net::HttpClient>(); };
+    EXPECT_EQ(rig.checkForUpdate(), (UpdateReport{u"  未发现新的版本，无需更新！", {}}));
 }
 
 TEST(StartupChecks, SilentNetworkAsksAndOnlyYesGoesOn)
@@ -108,13 +115,9 @@ TEST(StartupChecks, SilentNetworkAsksAndOnlyYesGoesOn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Rig rig(row.status, {row.answer});
-        rig.http.response.status = 200;
-        const StartupOutcome outcome = rig.run();
-        EXPECT_EQ(outcome.goOn, row.goOn);
-        EXPECT_EQ(outcome.uptishi, std::nullopt); // the label keeps its first text
+        EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{row.goOn, false}));
         EXPECT_EQ(rig.messages.shown, std::vector<Message>{kOfflineQuestion});
         EXPECT_EQ(rig.opened, 0);
-        EXPECT_TRUE(rig.http.requests.empty());
     }
 }
 
@@ -122,10 +125,24 @@ TEST(StartupChecks, UnresolvableProbeTargetAsksTheQuestion)
 {
     Rig rig(ipstatus::Success, {MessageAnswer::No});
     rig.settings.probeTarget = "http://www.example.com";
-    EXPECT_FALSE(rig.run().goOn);
+    EXPECT_FALSE(rig.checkNetwork().goOn);
     EXPECT_EQ(rig.resolver.asked, std::vector<std::string>{"www.example.com"});
     EXPECT_TRUE(rig.echo.calls.empty());
-    EXPECT_EQ(rig.opened, 0);
+}
+
+TEST(StartupChecks, SwitchedOffSendsNothingAndGoesOn)
+{
+    for (const std::uint32_t status : {ipstatus::Success, ipstatus::ReqTimedOut}) {
+        SCOPED_TRACE(status);
+        Rig rig(status, {MessageAnswer::No});
+        rig.settings.startupChecks = false;
+        rig.settings.probeTarget = "http://www.example.com";
+        EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{true, false}));
+        EXPECT_TRUE(rig.echo.calls.empty());
+        EXPECT_TRUE(rig.resolver.asked.empty());
+        EXPECT_EQ(rig.sockets.starts, 0);
+        EXPECT_TRUE(rig.messages.shown.empty());
+    }
 }
 
 } // namespace

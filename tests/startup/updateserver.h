@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,17 +13,23 @@
 namespace kolvenar {
 
 /// An HTTP server on 127.0.0.1 serving the update file with a status the test chooses,
-/// and recording the method of every request it answers.
+/// and recording the method of every request it answers. A held server keeps every
+/// answer back until the test releases it (a dead host, for as long as the test likes).
 class UpdateServer {
 public:
     static constexpr const char* kPath = "/soft/kolvenar/update1.4.xml";
 
-    explicit UpdateServer(int status)
+    enum class Answer { AtOnce, Held };
+
+    explicit UpdateServer(int status, Answer answer = Answer::AtOnce)
+        : m_released(answer == Answer::AtOnce)
     {
         m_server.Get(kPath,
                      [this, status](const httplib::Request& request, httplib::Response& response) {
-                         const std::lock_guard lock(m_mutex);
+                         std::unique_lock lock(m_mutex);
                          m_methods.push_back(request.method);
+                         m_changed.notify_all();
+                         m_changed.wait(lock, [this] { return m_released; });
                          response.status = status;
                          response.set_content("<update/>", "text/xml");
                      });
@@ -34,6 +41,7 @@ public:
     }
     ~UpdateServer()
     {
+        release();
         m_server.stop();
         m_thread.join();
     }
@@ -47,12 +55,27 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_methods;
     }
+    /// Waits until a request has arrived (a held one stays held).
+    void waitForRequest() const
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_methods.empty(); });
+    }
+    /// Lets every held answer, and every later one, go out.
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
 
 private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    bool m_released;
     std::vector<std::string> m_methods;
 };
 

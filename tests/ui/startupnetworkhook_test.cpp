@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The start-up network checks in the window's start-up, on the offscreen platform, with
 // scripted message-box answers. The echo goes to 127.0.0.1; the update server is the
-// test's own on 127.0.0.1.
+// test's own on 127.0.0.1, and may hold its answer back for as long as the test likes.
 #include "ui/startupnetworkhook.h"
 
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -21,7 +24,9 @@
 #include "tests/startup/fakes.h"
 #include "tests/startup/icmpavailable.h"
 #include "tests/startup/updateserver.h"
+#include "tests/ui/fakes.h"
 #include "ui/appinfo.h"
+#include "ui/backgroundupdatecheck.h"
 #include "ui/form1.h"
 
 namespace kolvenar {
@@ -64,7 +69,8 @@ public:
 struct Window {
     Window(EchoSocket& echoSocket, const std::string& updateHost,
            std::deque<MessageAnswer> answers = {})
-        : messages(std::move(answers))
+        : messages(std::move(answers),
+                   [this] { messageShownOverVisibleWindow.push_back(form && form->isVisible()); })
     {
         settings.probeTarget = "127.0.0.1";
         settings.updateHost = updateHost;
@@ -98,11 +104,53 @@ struct Window {
     DefaultSocketLayer sockets;
     SystemHostResolver resolver;
     int sessionsOpened = 0;
-    int updateClientsOpened = 0;
+    std::atomic<int> updateClientsOpened = 0; // counted on the update check's worker
+    std::vector<bool> messageShownOverVisibleWindow;
     std::unique_ptr<Form1> form;
 };
 
-TEST(StartupNetworkHook, PublishedUpdateIsAnnouncedBeforeTheWindowOpens)
+/// Waits until the window's update check has applied its answer.
+bool WaitForUpdateAnswer(Form1& form)
+{
+    auto* check = form.findChild<BackgroundUpdateCheck*>();
+    if (!check)
+        return false;
+    if (check->isFinished())
+        return true;
+    QSignalSpy finished(check, &BackgroundUpdateCheck::finished);
+    return finished.wait(30000);
+}
+
+TEST(StartupNetworkHook, WindowOpensBeforeTheUpdateAnswerWhichIsAnnouncedOverIt)
+{
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
+    UpdateServer server(200, UpdateServer::Answer::Held);
+    IcmpEchoSocket echo;
+    Window window(echo, server.host());
+    ASSERT_TRUE(window.form->load()); // a held answer does not hold the start-up
+    window.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form.get()));
+    server.waitForRequest();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.uptishi(), QStringLiteral("检测Kolvenar是否有版本"));
+    EXPECT_TRUE(window.messages.shown.empty());
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+    EXPECT_EQ(window.sessionsOpened, 1);
+
+    server.release();
+    ASSERT_TRUE(WaitForUpdateAnswer(*window.form));
+    EXPECT_EQ(window.uptishi(), QStringLiteral("发现新版本，新版本有更多功能哦！"));
+    ASSERT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_EQ(window.messages.shown[0].text, u"发现新版本，新版本支持更多的地址转换哦！");
+    EXPECT_EQ(window.messages.shown[0].title, u"版本检测提示");
+    EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(window.messageShownOverVisibleWindow, std::vector<bool>{true});
+    EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
+    EXPECT_EQ(window.updateClientsOpened, 1);
+}
+
+TEST(StartupNetworkHook, AnswerBeforeTheWindowIsShownWaitsForIt)
 {
     if (!test::CanOpenIcmpSocket())
         GTEST_SKIP() << "no ICMP socket may be opened here";
@@ -110,15 +158,15 @@ TEST(StartupNetworkHook, PublishedUpdateIsAnnouncedBeforeTheWindowOpens)
     IcmpEchoSocket echo;
     Window window(echo, server.host());
     ASSERT_TRUE(window.form->load());
+    QTRY_COMPARE_WITH_TIMEOUT(window.uptishi(), QStringLiteral("发现新版本，新版本有更多功能哦！"),
+                              30000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.messages.shown.empty()); // no box over a window not yet on screen
 
-    EXPECT_EQ(window.uptishi(), QStringLiteral("发现新版本，新版本有更多功能哦！"));
-    ASSERT_EQ(window.messages.shown.size(), 1U);
-    EXPECT_EQ(window.messages.shown[0].text, u"发现新版本，新版本支持更多的地址转换哦！");
-    EXPECT_EQ(window.messages.shown[0].title, u"版本检测提示");
-    EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Information);
-    EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
-    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
-    EXPECT_EQ(window.sessionsOpened, 1);
+    window.form->show();
+    ASSERT_TRUE(WaitForUpdateAnswer(*window.form));
+    EXPECT_EQ(window.messages.shown.size(), 1U);
+    EXPECT_EQ(window.messageShownOverVisibleWindow, std::vector<bool>{true});
 }
 
 TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
@@ -129,11 +177,29 @@ TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
     IcmpEchoSocket echo;
     Window window(echo, server.host());
     ASSERT_TRUE(window.form->load());
+    window.form->show();
+    ASSERT_TRUE(WaitForUpdateAnswer(*window.form));
 
     EXPECT_EQ(window.uptishi(), QStringLiteral("  未发现新的版本，无需更新！"));
     EXPECT_TRUE(window.messages.shown.empty());
     EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
-    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+}
+
+TEST(StartupNetworkHook, ClosingTheWindowDoesNotWaitForAHeldAnswer)
+{
+    if (!test::CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket may be opened here";
+    UpdateServer server(200, UpdateServer::Answer::Held);
+    IcmpEchoSocket echo;
+    Window window(echo, server.host());
+    ASSERT_TRUE(window.form->load());
+    window.form->show();
+    server.waitForRequest();
+    window.form.reset(); // returns although the request is still out
+    server.release();
+    // The late answer finds no window and is dropped; nothing is shown.
+    QTest::qWait(0);
+    EXPECT_TRUE(window.messages.shown.empty());
 }
 
 TEST(StartupNetworkHook, SilentNetworkAndNoEndsBeforeAnything)
@@ -161,12 +227,28 @@ TEST(StartupNetworkHook, SilentNetworkAndYesGoesOnWithoutAskingForUpdates)
     SilentEcho echo;
     Window window(echo, server.host(), {MessageAnswer::Yes});
     ASSERT_TRUE(window.form->load());
+    EXPECT_EQ(window.form->findChild<BackgroundUpdateCheck*>(), nullptr);
 
     EXPECT_EQ(window.uptishi(), QStringLiteral("检测Kolvenar是否有版本"));
     EXPECT_EQ(window.messages.shown.size(), 1U);
     EXPECT_TRUE(server.methods().empty());
     EXPECT_EQ(window.updateClientsOpened, 0);
     EXPECT_EQ(window.sessionsOpened, 1);
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
+}
+
+TEST(StartupNetworkHook, SwitchedOffSendsNothingAndAsksNothing)
+{
+    UpdateServer server(200);
+    SilentEcho echo;
+    Window window(echo, server.host(), {MessageAnswer::No});
+    window.settings.startupChecks = false;
+    ASSERT_TRUE(window.form->load());
+    EXPECT_EQ(echo.sent, 0);
+    EXPECT_TRUE(window.messages.shown.empty());
+    EXPECT_EQ(window.form->findChild<BackgroundUpdateCheck*>(), nullptr);
+    EXPECT_EQ(window.uptishi(), QStringLiteral("检测Kolvenar是否有版本"));
+    EXPECT_TRUE(server.methods().empty());
     EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
 }
 

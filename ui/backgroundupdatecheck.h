@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "startup/startupchecks.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace kolvenar {
+
+class Form1;
+
+/// Asks the update server on a worker thread, so the window never waits for it. The
+/// answer goes to the label `uptishi` when it comes; a found update is announced over
+/// the window once the window is on screen. Closing the window does not wait for the
+/// request: the worker then finishes on its own time and its answer is dropped.
+class BackgroundUpdateCheck final : public QObject {
+    Q_OBJECT
+public:
+    /// Starts the check for the window; the check lives as the window's child.
+    static BackgroundUpdateCheck* start(Form1& form, HttpClientOpener openHttpClient);
+    ~BackgroundUpdateCheck() override;
+
+    /// Whether the answer has been applied completely (message shown or none due).
+    bool isFinished() const { return m_finished; }
+
+signals:
+    /// The answer has been applied: the label written, the message (if any) closed.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Mailbox;
+
+    explicit BackgroundUpdateCheck(Form1& form);
+    void receive(UpdateReport report);
+    void announceWhenVisible();
+
+    Form1& m_form;
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::optional<Message> m_pending;
+    bool m_finished = false;
+};
+
+} // namespace kolvenar

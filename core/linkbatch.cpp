@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "core/linkbatch.h"
+
+#include <unordered_set>
+
+namespace kolvenar {
+
+std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage)
+{
+    std::vector<BatchEntry> entries;
+    for (FoundLink& link : FindLinks(text)) {
+        std::u16string address = RealAddressOf(link.text, link.format, codePage);
+        entries.push_back({std::move(link), std::move(address)});
+    }
+    return entries;
+}
+
+std::vector<std::u16string> BatchAddresses(const std::vector<BatchEntry>& entries)
+{
+    // A page offers the same file as several links; it is fetched once.
+    std::vector<std::u16string> addresses;
+    std::unordered_set<std::u16string_view> seen;
+    for (const BatchEntry& entry : entries) {
+        if (!entry.address.empty() && seen.insert(entry.address).second)
+            addresses.push_back(entry.address);
+    }
+    return addresses;
+}
+
+std::vector<std::u16string> BatchLinks(const std::vector<BatchEntry>& entries,
+                                       std::optional<LinkFormat> format)
+{
+    std::vector<std::u16string> links;
+    for (const BatchEntry& entry : entries) {
+        if (entry.link.format == format)
+            links.push_back(entry.link.text);
+    }
+    return links;
+}
+
+std::u16string JoinLines(const std::vector<std::u16string>& lines)
+{
+    std::u16string text;
+    for (const std::u16string& line : lines) {
+        if (!text.empty())
+            text.push_back(u'\n');
+        text += line;
+    }
+    return text;
+}
+
+std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_view text)
+{
+    LinkScanner scanner(text);
+    if (boxFormat) {
+        while (std::optional<FoundLinkView> found = scanner.next()) {
+            if (found->format == boxFormat)
+                return std::u16string(found->text);
+        }
+        return std::u16string(text);
+    }
+    std::optional<std::u16string> firstAddress;
+    int count = 0;
+    while (std::optional<FoundLinkView> found = scanner.next()) {
+        ++count;
+        if (!found->format && !firstAddress)
+            firstAddress = std::u16string(found->text);
+        if (count >= 2 && firstAddress)
+            return *firstAddress;
+    }
+    return std::u16string(text);
+}
+
+size_t LinkCountCache::count(std::u16string_view text)
+{
+    if (text != m_text) {
+        m_text = text;
+        m_count = CountLinks(text);
+    }
+    return m_count;
+}
+
+} // namespace kolvenar

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "core/linkbatch.h"
+
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace kolvenar {
+namespace {
+
+const CodePage& Cp936()
+{
+    static const CodePage codePage("CP936");
+    return codePage;
+}
+
+TEST(LinkBatch, HandOffPassesOneLinkOnly)
+{
+    const std::u16string thunder = EncodeThunder(u"http://a.example/1.zip", Cp936());
+    const std::u16string other = EncodeThunder(u"http://a.example/2.zip", Cp936());
+    const std::u16string flashget = EncodeFlashGet(u"http://a.example/1.zip", Cp936());
+    const struct {
+        const char* name;
+        std::optional<LinkFormat> box;
+        std::u16string text;
+        std::u16string handed;
+    } rows[] = {
+        {"the link alone", LinkFormat::Thunder, thunder, thunder},
+        {"a list from the clipboard", LinkFormat::Thunder, thunder + u"\r\n" + other + u"\r\n",
+         thunder},
+        {"white space around", LinkFormat::Thunder, u"  " + thunder + u"\n", thunder},
+        {"text around", LinkFormat::FlashGet, flashget + u"18 快车专用", flashget},
+        {"another format first", LinkFormat::FlashGet, thunder + u" " + flashget, flashget},
+        {"no link of the box's format", LinkFormat::QQ, u"qqdl://", u"qqdl://"},
+        {"an empty box", LinkFormat::RayFile, u"", u""},
+        {"an address with a space", std::nullopt, u"http://a.example/my file.zip",
+         u"http://a.example/my file.zip"},
+        {"a list of addresses", std::nullopt, u"http://a.example/1 http://a.example/2",
+         u"http://a.example/1"},
+        {"an address after a link", std::nullopt, thunder + u"\nhttp://a.example/3",
+         u"http://a.example/3"},
+        {"text the user typed", std::nullopt, u"abc", u"abc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HandOffText(row.box, row.text), row.handed);
+    }
+}
+
+TEST(LinkBatch, ListsTheAddressesAndTheLinksOfOneFormat)
+{
+    const std::u16string a1 = u"http://a.example/1.zip", a2 = u"http://a.example/2.zip";
+    const std::u16string t1 = EncodeThunder(a1, Cp936()), q1 = EncodeQQ(a1, Cp936());
+    const std::u16string t2 = EncodeThunder(a2, Cp936());
+    const std::vector<BatchEntry> entries =
+        ResolveLinks(t1 + u" thunder://QUFo " + q1 + u" " + t2 + u" " + a2 + u" " + t1, Cp936());
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1].address, u"");
+
+    // The same file through several links is one address; an undecodable link none.
+    EXPECT_EQ(BatchAddresses(entries), (std::vector<std::u16string>{a1, a2}));
+    EXPECT_EQ(JoinLines(BatchAddresses(entries)), a1 + u"\n" + a2);
+    EXPECT_EQ(BatchLinks(entries, LinkFormat::Thunder),
+              (std::vector<std::u16string>{t1, u"thunder://QUFo", t2}));
+    EXPECT_EQ(BatchLinks(entries, LinkFormat::QQ), (std::vector<std::u16string>{q1}));
+    EXPECT_EQ(BatchLinks(entries, std::nullopt), (std::vector<std::u16string>{a2}));
+    EXPECT_TRUE(BatchLinks(entries, LinkFormat::RayFile).empty());
+    EXPECT_EQ(JoinLines({}), u"");
+}
+
+TEST(LinkBatch, CountCacheFollowsTheText)
+{
+    LinkCountCache cache;
+    EXPECT_EQ(cache.count(u""), 0u);
+    EXPECT_EQ(cache.count(u"http://a http://b http://a"), 2u);
+    EXPECT_EQ(cache.count(u"http://a http://b http://a"), 2u);
+    EXPECT_EQ(cache.count(u"http://a"), 1u);
+    EXPECT_EQ(cache.count(u""), 0u);
+}
+
+} // namespace
+} // namespace kolvenar

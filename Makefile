@@ -1,14 +1,16 @@
 # SPDX-License-Identifier: MIT
 # make run    install what is missing, build (Release), start the window
 # make test   install what is missing, build with ASan + UBSan, run every test
+# make deb    install what is missing, build (Release, Debian's hardening flags), write kolvenar_1.3_*.deb
 JOBS      ?= $(shell nproc)
 RELEASE   := build/release
 TESTBUILD := build/test
 BENCHBUILD := build/bench
 FUZZBUILD := build/fuzz
+DEBBUILD  := build/deb
 FUZZ_SECONDS ?= 60
 
-.PHONY: run build test bench fuzz format install screenshot clean
+.PHONY: run build test bench fuzz deb format install screenshot clean
 
 build:
 	scripts/install-deps run
@@ -35,6 +37,18 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVENAR_BUILD_TESTS=OFF -DKOLVENAR_BUILD_UI=OFF -DKOLVENAR_FUZZ=ON
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
+
+# The package is built with the flags Debian builds its own packages with.
+deb:
+	scripts/install-deps deb
+	flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $$1; }; \
+	cmake -S . -B $(DEBBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVENAR_BUILD_TESTS=OFF \
+	      -DCMAKE_INSTALL_PREFIX=/usr \
+	      -DCMAKE_CXX_FLAGS="$$(flags CXXFLAGS) $$(flags CPPFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$(flags LDFLAGS)"
+	cmake --build $(DEBBUILD) -j $(JOBS)
+	cd $(DEBBUILD) && cpack -G DEB
+	cp $(DEBBUILD)/kolvenar_*.deb .
 
 install: build
 	cmake --install $(RELEASE)

@@ -34,6 +34,8 @@ int main(int argc, char** argv)
     sinceStart.start();
 
     QApplication app(argc, argv);
+    // Wayland compositors and the desktop portal match the window to its menu entry by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kolvenar.Kolvenar"));
     // The window hides itself in the notification area; closing a message box shown
     // from the icon's menu must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that the desktop finds the
-# program: the binary, its menu entry (Utility and Network) and the hicolor icon.
+# program: the binary, its menu entry and the hicolor icon.
 # Usage: cmake -DBUILD=<build dir> -DPREFIX=<scratch dir> -P checkinstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -8,14 +8,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/kolvenar share/applications/kolvenar.desktop
-             share/icons/hicolor/scalable/apps/kolvenar.svg)
+foreach(path bin/kolvenar share/applications/io.github.kolvenar.Kolvenar.desktop
+             share/icons/hicolor/scalable/apps/io.github.kolvenar.Kolvenar.svg
+             share/icons/hicolor/48x48/apps/io.github.kolvenar.Kolvenar.png)
     if(NOT EXISTS ${PREFIX}/${path})
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
-file(READ ${PREFIX}/share/applications/kolvenar.desktop entry)
-foreach(line "Exec=kolvenar" "Icon=kolvenar" "Categories=Utility;Network;" "Type=Application")
+file(READ ${PREFIX}/share/applications/io.github.kolvenar.Kolvenar.desktop entry)
+foreach(line "Exec=kolvenar" "Icon=io.github.kolvenar.Kolvenar" "Categories=Network;FileTransfer;"
+             "Type=Application")
     string(FIND "${entry}" "\n${line}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the desktop entry lacks \"${line}\"")

@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: MIT
+# bash completion for kolvenar-cli
+
+_kolvenar_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=""
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local commands="decode encode convert 115 nami --help --version"
+
+    if ((COMP_CWORD == 1)); then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+    fi
+
+    local command=${COMP_WORDS[1]}
+    case $command in
+    encode)
+        if ((COMP_CWORD == 2)); then
+            COMPREPLY=($(compgen -W "thunder flashget qqdl fs2you" -- "$cur"))
+            return
+        fi
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "-- --help" -- "$cur"))
+        ;;
+    decode)
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --help" -- "$cur"))
+        ;;
+    convert)
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))
+        ;;
+    115)
+        if [[ $prev == --line ]]; then
+            COMPREPLY=($(compgen -W "telecom unicom backup" -- "$cur"))
+            return
+        fi
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- --line --verbose" -- "$cur"))
+        ;;
+    nami)
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
+        ;;
+    esac
+}
+complete -F _kolvenar_cli kolvenar-cli

@@ -5,6 +5,7 @@
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
 #include "platform/codepage.h"
+#include "json/jsonwriter.h"
 
 #include <array>
 #include <istream>
@@ -18,28 +19,6 @@ constexpr std::array<std::string_view, 4> kFormatNames = {"thunder", "flashget",
 
 /// Output is gathered and written in large pieces: a script may feed millions of links.
 constexpr size_t kFlushSize = 1 << 20;
-
-void AppendJsonString(std::u16string_view text, std::string& out)
-{
-    std::string utf8;
-    AppendUtf16(text, utf8);
-    out.push_back('"');
-    for (char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (u < 0x20 || u == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 15]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-}
 
 /// Output is one line per input, so a real address holding a line break cannot be written:
 /// it would split its line and shift every later line against its input.
@@ -109,9 +88,7 @@ private:
         m_buffer += "{\"input\":";
         AppendJsonString(m_text, m_buffer);
         m_buffer += ",\"error\":";
-        std::u16string reason;
-        AppendUtf8(problem, reason);
-        AppendJsonString(reason, m_buffer);
+        AppendJsonString(std::string_view(problem), m_buffer);
         m_buffer += "}\n";
     }
 

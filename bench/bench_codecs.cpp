@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Base64, the link codecs, one conversion cycle, CP936 conversion, and
-// `kolvenar-cli decode` over a file of one million Thunder links.
+// Base64, the link codecs, one conversion cycle, CP936 conversion.
 #include "core/base64.h"
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
@@ -8,14 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace {
@@ -210,46 +202,6 @@ void BM_ThunderRoundTripChinese(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_ThunderRoundTripChinese);
-
-/// `kolvenar-cli decode` as a whole process over one million Thunder links.
-void BM_CliDecodeMillionLinks(benchmark::State& state)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("kolvenar-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path input = dir / "links.txt";
-    constexpr int kLinks = 1'000'000;
-    {
-        std::string utf8;
-        std::ofstream file(input, std::ios::binary);
-        for (int i = 0; i < kLinks; ++i) {
-            const std::u16string link = EncodeThunder(kAddress.substr(0, kAddress.size() - 6) +
-                                                          std::u16string(1, u'0' + i % 10),
-                                                      Cp936());
-            utf8.assign(link.begin(), link.end());
-            file << utf8 << '\n';
-        }
-    }
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(open(input.c_str(), O_RDONLY), 0);
-            dup2(open("/dev/null", O_WRONLY), 1);
-            execl(KOLVENAR_CLI, KOLVENAR_CLI, "decode", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("kolvenar-cli failed");
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLinks);
-    fs::remove_all(dir);
-}
-BENCHMARK(BM_CliDecodeMillionLinks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // QJsonDocument (both on the UTF-8 source, the only or native input they take).
 //
 // The documents come from KOLVENAR_BENCH_DATA if set, else from the shared bench-data folder
-// beside the source tree; a missing document is reported as skipped.
+// beside the source tree. A missing document is an error: the program says which and ends
+// with status 1 before measuring anything.
 #include "json/json.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -23,6 +25,15 @@
 #include <string>
 
 namespace {
+
+constexpr const char* kDocuments[] = {"canada.json", "twitter-int32.json",
+                                      "citm_catalog-int32.json"};
+
+std::string DataFolder()
+{
+    const char* overridden = std::getenv("KOLVENAR_BENCH_DATA");
+    return overridden != nullptr ? overridden : KOLVENAR_BENCH_DATA_DIR;
+}
 
 struct Source {
     bool found = false;
@@ -36,9 +47,7 @@ const Source& LoadSource(const std::string& name)
     auto [entry, added] = cache.try_emplace(name);
     if (!added)
         return entry->second;
-    const char* overridden = std::getenv("KOLVENAR_BENCH_DATA");
-    const std::string folder = overridden != nullptr ? overridden : KOLVENAR_BENCH_DATA_DIR;
-    std::ifstream file(folder + "/" + name, std::ios::binary);
+    std::ifstream file(DataFolder() + "/" + name, std::ios::binary);
     if (!file)
         return entry->second;
     std::ostringstream content;
@@ -131,9 +140,9 @@ void BM_QJsonDocument(benchmark::State& state, const std::string& name)
     Finish(state, *source);
 }
 
-int RegisterAll()
+void RegisterAll()
 {
-    for (const char* name : {"canada.json", "twitter-int32.json", "citm_catalog-int32.json"}) {
+    for (const char* name : kDocuments) {
         const std::string document = name;
         benchmark::RegisterBenchmark(("Kolvenar/" + document).c_str(), BM_Kolvenar, document)
             ->Unit(benchmark::kMillisecond);
@@ -146,11 +155,27 @@ int RegisterAll()
                                      document)
             ->Unit(benchmark::kMillisecond);
     }
-    return 0;
 }
-
-const int kRegistered = RegisterAll();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bool missing = false;
+    for (const char* name : kDocuments) {
+        if (!LoadSource(name).found) {
+            std::fprintf(stderr, "bench_json: document not found: %s/%s\n", DataFolder().c_str(),
+                         name);
+            missing = true;
+        }
+    }
+    if (missing)
+        return 1;
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

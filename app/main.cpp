@@ -14,6 +14,7 @@
 #include "platform/qt/translations.h"
 #include "platform/settings.h"
 #include "platform/socketlayer.h"
+#include "platform/tcpprobe.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
 #include "ui/startupnetworkhook.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     QtMessageBoxService messageBox;
     SystemTrayIcon tray;
     IcmpEchoSocket echo;
+    SocketTcpProbe tcp;
     DefaultSocketLayer sockets;
     BoundedHostResolver resolver(std::make_shared<SystemHostResolver>(), kProbeResolveBound);
 
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
         [] { return net::OpenHttpSession(kUserAgent); },
         [] { QCoreApplication::exit(0); },
         MakeStartupNetworkHook(
-            {echo, sockets, resolver, [] { return net::OpenHttpSession(kUserAgent); }}),
+            {echo, tcp, sockets, resolver, [] { return net::OpenHttpSession(kUserAgent); }}),
     });
     messageBox.setOwner(&form);
     if (!form.load())

@@ -133,7 +133,8 @@ void StopSockets(SocketLayer& sockets, MessageBoxService& messages)
             SocketWarning(u"Windows Sockets error " + Decimal(error) + u" occurred in Cleanup."));
 }
 
-void SendEchoProbe(std::u16string_view target, EchoReply& reply, EchoProbeServices& services)
+std::optional<std::uint32_t> SendEchoProbe(std::u16string_view target, EchoReply& reply,
+                                           EchoProbeServices& services)
 {
     const std::string data = services.codePage.toBytes(kEchoData);
     const std::u16string host = ProbeHost(target);
@@ -157,6 +158,20 @@ void SendEchoProbe(std::u16string_view target, EchoReply& reply, EchoProbeServic
         }
     }
     StopSockets(services.sockets, services.messages);
+    return destination;
+}
+
+bool NetworkAnswers(std::u16string_view target, EchoProbeServices& services, TcpProbe& tcp)
+{
+    EchoReply reply;
+    const std::optional<std::uint32_t> destination = SendEchoProbe(target, reply, services);
+    if (reply.status == ipstatus::Success)
+        return true;
+    // 0.0.0.0 means this machine to a TCP connection: its answer says nothing about the
+    // network.
+    if (!destination || *destination == 0)
+        return false;
+    return tcp.answers(*destination, kTcpProbePorts, kEchoTimeout);
 }
 
 } // namespace kolvenar

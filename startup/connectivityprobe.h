@@ -12,6 +12,7 @@
 #include "platform/hostresolver.h"
 #include "platform/messagebox.h"
 #include "platform/socketlayer.h"
+#include "platform/tcpprobe.h"
 
 namespace kolvenar {
 
@@ -70,7 +71,18 @@ int HighByte(std::int16_t value);
 
 /// Sends one echo ("Echo This", 200 ms) to the target, a dotted quad or a web address
 /// whose host name is resolved, and fills the caller's record. A host that cannot be
-/// resolved gives BadDestination; no socket at all gives GeneralFailure.
-void SendEchoProbe(std::u16string_view target, EchoReply& reply, EchoProbeServices& services);
+/// resolved gives BadDestination; no socket at all gives GeneralFailure. Returns the
+/// address the echo went to; nothing when the target could not be resolved.
+std::optional<std::uint32_t> SendEchoProbe(std::u16string_view target, EchoReply& reply,
+                                           EchoProbeServices& services);
+
+/// The ports the TCP fallback knocks at, in this order.
+inline constexpr std::uint16_t kTcpProbePorts[] = {80, 443};
+
+/// Whether the network answers: the echo probe, and where no echo can be sent or none
+/// comes back, TCP connections to the target's port 80, then 443, within the echo's
+/// bound; a connection or a refusal is an answer. (A user without permission for ICMP
+/// sockets, or a network that filters ICMP, would otherwise always look offline.)
+bool NetworkAnswers(std::u16string_view target, EchoProbeServices& services, TcpProbe& tcp);
 
 } // namespace kolvenar

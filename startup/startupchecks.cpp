@@ -33,13 +33,11 @@ std::string UpdateFileAddress(std::string_view updateHost)
     return "http://" + std::string(updateHost) + "/soft/kolvenar/update1.4.xml";
 }
 
-NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe)
+NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe, TcpProbe& tcp)
 {
     if (!settings.startupChecks)
         return {};
-    EchoReply reply;
-    SendEchoProbe(probe.codePage.toText(settings.probeTarget), reply, probe);
-    if (reply.status == ipstatus::Success)
+    if (NetworkAnswers(probe.codePage.toText(settings.probeTarget), probe, tcp))
         return {true, true};
     return {probe.messages.show(OfflineQuestion()) == MessageAnswer::Yes, false};
 }

@@ -29,10 +29,11 @@ struct NetworkCheck {
     bool operator==(const NetworkCheck&) const = default;
 };
 
-/// The first start-up check, before any window: the connectivity probe, and when the
-/// network stays silent, the question whether to go on (its message box is the probe's).
-/// With the checks switched off in the settings, nothing is sent and start-up goes on.
-NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe);
+/// The first start-up check, before any window: the connectivity probe (echo, then
+/// TCP), and when the network stays silent, the question whether to go on (its message
+/// box is the probe's). With the checks switched off in the settings, nothing is sent
+/// and start-up goes on.
+NetworkCheck CheckNetwork(const Settings& settings, EchoProbeServices& probe, TcpProbe& tcp);
 
 /// What the update request found: the label's new text and the message to show, if any.
 struct UpdateReport {

@@ -11,7 +11,7 @@ StartupHook MakeStartupNetworkHook(StartupNetworkServices services)
     return [services](Form1& form) {
         EchoProbeServices probe{services.echo, services.sockets, services.resolver,
                                 form.messageBox(), form.codePage()};
-        const NetworkCheck check = CheckNetwork(form.settings(), probe);
+        const NetworkCheck check = CheckNetwork(form.settings(), probe, services.tcp);
         if (!check.goOn)
             return StartupDecision::Quit;
         if (check.askForUpdate)

@@ -9,11 +9,13 @@ namespace kolvenar {
 class EchoSocket;
 class HostResolver;
 class SocketLayer;
+class TcpProbe;
 
 /// What the start-up network checks use besides the window's own services. The
 /// referenced objects outlive the hook.
 struct StartupNetworkServices {
     EchoSocket& echo;
+    TcpProbe& tcp; // where no echo can be sent or none comes back
     SocketLayer& sockets;
     HostResolver& resolver;
     /// Opens a client for the one update request, on the worker thread.

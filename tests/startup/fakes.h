@@ -16,6 +16,7 @@
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
 #include "platform/socketlayer.h"
+#include "platform/tcpprobe.h"
 
 namespace kolvenar::test {
 
@@ -87,6 +88,25 @@ public:
     {
         calls.push_back({address, std::string(data), timeout});
         return result;
+    }
+};
+
+/// Records each TCP probe and answers with `answer`.
+class FakeTcpProbe final : public TcpProbe {
+public:
+    struct Call {
+        std::uint32_t address;
+        std::vector<std::uint16_t> ports;
+        std::chrono::milliseconds bound;
+    };
+    bool answer = false;
+    std::vector<Call> calls;
+
+    bool answers(std::uint32_t address, std::span<const std::uint16_t> ports,
+                 std::chrono::milliseconds bound) override
+    {
+        calls.push_back({address, {ports.begin(), ports.end()}, bound});
+        return answer;
     }
 };
 

@@ -17,10 +17,11 @@ struct Rig {
         settings.updateHost = "127.0.0.1:9";
         http.response.status = 404;
     }
-    NetworkCheck checkNetwork() { return CheckNetwork(settings, probe); }
+    NetworkCheck checkNetwork() { return CheckNetwork(settings, probe, tcp); }
     UpdateReport checkForUpdate() { return CheckForUpdate(settings.updateHost, openHttpClient); }
 
     test::FakeEchoSocket echo;
+    test::FakeTcpProbe tcp;
     test::ScriptedSocketLayer sockets;
     test::FakeResolver resolver;
     test::ScriptedMessageBox messages;
@@ -52,7 +53,61 @@ TEST(StartupChecks, AnsweringNetworkGoesOnToTheUpdateRequestWithoutAMessage)
     EXPECT_TRUE(rig.messages.shown.empty());
     ASSERT_EQ(rig.echo.calls.size(), 1U);
     EXPECT_EQ(rig.echo.calls[0].address, test::Address(127, 0, 0, 1));
-    EXPECT_EQ(rig.opened, 0); // the update request is the caller's next step
+    EXPECT_TRUE(rig.tcp.calls.empty()); // an echo reply is answer enough
+    EXPECT_EQ(rig.opened, 0);           // the update request is the caller's next step
+}
+
+TEST(StartupChecks, WithoutAnEchoReplyTcpDecides)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t echoStatus;
+        bool tcpAnswers;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"no ICMP socket, TCP answers", ipstatus::GeneralFailure, true, false},
+        {"echo timed out, TCP answers", ipstatus::ReqTimedOut, true, false},
+        {"echo unreachable, TCP answers", ipstatus::DestHostUnreachable, true, false},
+        {"no ICMP socket, TCP silent", ipstatus::GeneralFailure, false, true},
+        {"echo timed out, TCP silent", ipstatus::ReqTimedOut, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig(row.echoStatus, {MessageAnswer::No});
+        rig.tcp.answer = row.tcpAnswers;
+        EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{!row.asked, !row.asked}));
+        EXPECT_EQ(rig.messages.shown.size(), row.asked ? 1U : 0U);
+        // Port 80, then 443, of the echo's own destination, within the echo's bound.
+        ASSERT_EQ(rig.tcp.calls.size(), 1U);
+        EXPECT_EQ(rig.tcp.calls[0].address, test::Address(127, 0, 0, 1));
+        EXPECT_EQ(rig.tcp.calls[0].ports, (std::vector<std::uint16_t>{80, 443}));
+        EXPECT_EQ(rig.tcp.calls[0].bound, std::chrono::milliseconds(200));
+    }
+}
+
+TEST(StartupChecks, ResolvedProbeTargetGetsTheTcpProbeToo)
+{
+    Rig rig(ipstatus::GeneralFailure);
+    rig.settings.probeTarget = "http://www.example.com/";
+    rig.resolver.table["www.example.com"] = test::Address(127, 0, 0, 2);
+    rig.tcp.answer = true;
+    EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{true, true}));
+    ASSERT_EQ(rig.tcp.calls.size(), 1U);
+    EXPECT_EQ(rig.tcp.calls[0].address, test::Address(127, 0, 0, 2));
+}
+
+TEST(StartupChecks, NoAddressMeansNoTcpProbe)
+{
+    // An unresolved name has nowhere to connect; 0.0.0.0 would connect to this machine.
+    for (const char* target : {"http://www.example.com", "0.0.0.0"}) {
+        SCOPED_TRACE(target);
+        Rig rig(ipstatus::ReqTimedOut, {MessageAnswer::No});
+        rig.settings.probeTarget = target;
+        rig.tcp.answer = true;
+        EXPECT_FALSE(rig.checkNetwork().goOn);
+        EXPECT_TRUE(rig.tcp.calls.empty());
+    }
 }
 
 TEST(StartupChecks, UpdateFileFoundIsReported)
@@ -140,6 +195,7 @@ TEST(StartupChecks, SwitchedOffSendsNothingAndGoesOn)
         EXPECT_EQ(rig.checkNetwork(), (NetworkCheck{true, false}));
         EXPECT_TRUE(rig.echo.calls.empty());
         EXPECT_TRUE(rig.resolver.asked.empty());
+        EXPECT_TRUE(rig.tcp.calls.empty());
         EXPECT_EQ(rig.sockets.starts, 0);
         EXPECT_TRUE(rig.messages.shown.empty());
     }

@@ -1,27 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The built window program as a whole: it starts (start-up checks against the test
 // settings, every host on 127.0.0.1), paints its window, writes it to a PNG and ends.
-#include "../startup/icmpavailable.h"
-
+// And as an unprivileged user, who may open no ICMP socket: the TCP probe of 127.0.0.1
+// answers, so the window opens without asking whether to go on.
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace kolvenar {
 namespace {
 
+const QString kProgram = QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar");
+
 TEST(Program, StartsPaintsItsWindowAndEnds)
 {
-    if (!test::CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket here: the start-up echo would ask whether to go on";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString shot = dir.filePath(QStringLiteral("window.png"));
     QProcess program;
-    program.start(QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar"),
-                  {QStringLiteral("--screenshot"), shot});
+    program.start(kProgram, {QStringLiteral("--screenshot"), shot});
     ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -37,6 +39,38 @@ TEST(Program, StartsPaintsItsWindowAndEnds)
         }
     }
     EXPECT_GT(green, 300) << "the title was not painted";
+}
+
+TEST(Program, WithoutIcmpPermissionTheWindowOpensWithoutAQuestion)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "dropping to nobody needs root";
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")))
+        GTEST_SKIP() << "setpriv is missing";
+    QProcess program;
+    // nobody: outside net.ipv4.ping_group_range as Debian ships it, and without
+    // CAP_NET_RAW, so the echo cannot be sent; HOME and the runtime folder of its own.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_EQ(::chown(home.path().toLocal8Bit().constData(), 65534, 65534), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("/usr/bin/setpriv"),
+                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                   QStringLiteral("--clear-groups"), kProgram,
+                   QStringLiteral("--quit-after-first-frame")});
+    // A question would wait for an answer that never comes; the process is then killed.
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const std::string errors = program.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "the program did not end (a question is waiting?)\n" << errors;
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_NE(errors.find("first frame after"), std::string::npos) << errors;
 }
 
 } // namespace

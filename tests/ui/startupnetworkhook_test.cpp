@@ -21,8 +21,8 @@
 #include "platform/qt/urlopener.h"
 #include "platform/settings.h"
 #include "platform/socketlayer.h"
+#include "platform/tcpprobe.h"
 #include "tests/startup/fakes.h"
-#include "tests/startup/icmpavailable.h"
 #include "tests/startup/updateserver.h"
 #include "tests/ui/fakes.h"
 #include "ui/appinfo.h"
@@ -67,7 +67,7 @@ public:
 
 /// The window with the real start-up hook over the given echo.
 struct Window {
-    Window(EchoSocket& echoSocket, const std::string& updateHost,
+    Window(EchoSocket& echoSocket, TcpProbe& tcp, const std::string& updateHost,
            std::deque<MessageAnswer> answers = {})
         : messages(std::move(answers),
                    [this] { messageShownOverVisibleWindow.push_back(form && form->isVisible()); })
@@ -86,7 +86,7 @@ struct Window {
                 return net::OpenHttpSession(kUserAgent);
             },
             [] {},
-            MakeStartupNetworkHook({echoSocket, sockets, resolver,
+            MakeStartupNetworkHook({echoSocket, tcp, sockets, resolver,
                                     [this] {
                                         ++updateClientsOpened;
                                         return net::OpenHttpSession(kUserAgent);
@@ -123,11 +123,10 @@ bool WaitForUpdateAnswer(Form1& form)
 
 TEST(StartupNetworkHook, WindowOpensBeforeTheUpdateAnswerWhichIsAnnouncedOverIt)
 {
-    if (!test::CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(200, UpdateServer::Answer::Held);
     IcmpEchoSocket echo;
-    Window window(echo, server.host());
+    SocketTcpProbe tcp;
+    Window window(echo, tcp, server.host());
     ASSERT_TRUE(window.form->load()); // a held answer does not hold the start-up
     window.form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.form.get()));
@@ -152,11 +151,10 @@ TEST(StartupNetworkHook, WindowOpensBeforeTheUpdateAnswerWhichIsAnnouncedOverIt)
 
 TEST(StartupNetworkHook, AnswerBeforeTheWindowIsShownWaitsForIt)
 {
-    if (!test::CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(200);
     IcmpEchoSocket echo;
-    Window window(echo, server.host());
+    SocketTcpProbe tcp;
+    Window window(echo, tcp, server.host());
     ASSERT_TRUE(window.form->load());
     QTRY_COMPARE_WITH_TIMEOUT(window.uptishi(), QStringLiteral("发现新版本，新版本有更多功能哦！"),
                               30000);
@@ -171,11 +169,10 @@ TEST(StartupNetworkHook, AnswerBeforeTheWindowIsShownWaitsForIt)
 
 TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
 {
-    if (!test::CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(404);
     IcmpEchoSocket echo;
-    Window window(echo, server.host());
+    SocketTcpProbe tcp;
+    Window window(echo, tcp, server.host());
     ASSERT_TRUE(window.form->load());
     window.form->show();
     ASSERT_TRUE(WaitForUpdateAnswer(*window.form));
@@ -187,11 +184,10 @@ TEST(StartupNetworkHook, MissingUpdateFileOnlyChangesTheLabel)
 
 TEST(StartupNetworkHook, ClosingTheWindowDoesNotWaitForAHeldAnswer)
 {
-    if (!test::CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket may be opened here";
     UpdateServer server(200, UpdateServer::Answer::Held);
     IcmpEchoSocket echo;
-    Window window(echo, server.host());
+    SocketTcpProbe tcp;
+    Window window(echo, tcp, server.host());
     ASSERT_TRUE(window.form->load());
     window.form->show();
     server.waitForRequest();
@@ -206,7 +202,8 @@ TEST(StartupNetworkHook, SilentNetworkAndNoEndsBeforeAnything)
 {
     UpdateServer server(200);
     SilentEcho echo;
-    Window window(echo, server.host(), {MessageAnswer::No});
+    test::FakeTcpProbe tcp; // silent too
+    Window window(echo, tcp, server.host(), {MessageAnswer::No});
     EXPECT_FALSE(window.form->load());
 
     EXPECT_EQ(echo.sent, 1);
@@ -225,7 +222,8 @@ TEST(StartupNetworkHook, SilentNetworkAndYesGoesOnWithoutAskingForUpdates)
 {
     UpdateServer server(200);
     SilentEcho echo;
-    Window window(echo, server.host(), {MessageAnswer::Yes});
+    test::FakeTcpProbe tcp; // silent too
+    Window window(echo, tcp, server.host(), {MessageAnswer::Yes});
     ASSERT_TRUE(window.form->load());
     EXPECT_EQ(window.form->findChild<BackgroundUpdateCheck*>(), nullptr);
 
@@ -241,7 +239,8 @@ TEST(StartupNetworkHook, SwitchedOffSendsNothingAndAsksNothing)
 {
     UpdateServer server(200);
     SilentEcho echo;
-    Window window(echo, server.host(), {MessageAnswer::No});
+    test::FakeTcpProbe tcp; // silent too
+    Window window(echo, tcp, server.host(), {MessageAnswer::No});
     window.settings.startupChecks = false;
     ASSERT_TRUE(window.form->load());
     EXPECT_EQ(echo.sent, 0);
@@ -252,13 +251,32 @@ TEST(StartupNetworkHook, SwitchedOffSendsNothingAndAsksNothing)
     EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
 }
 
-TEST(StartupNetworkHook, NoEchoSocketAtAllAsksTheQuestion)
+TEST(StartupNetworkHook, WithoutAnIcmpSocketTcpDecidesWhetherToAsk)
 {
-    IcmpEchoSocket echo(std::vector<IcmpSocketKind>{});
-    Window window(echo, "127.0.0.1:9", {MessageAnswer::No});
-    EXPECT_FALSE(window.form->load());
-    ASSERT_EQ(window.messages.shown.size(), 1U);
-    EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Question);
+    // 127.0.0.1 refuses its port 80 or takes the connection: either is an answer.
+    SocketTcpProbe realTcp;
+    test::FakeTcpProbe silentTcp;
+    struct Row {
+        const char* name;
+        TcpProbe& tcp;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"TCP answers: the window opens without a question", realTcp, false},
+        {"TCP silent too: the question", silentTcp, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UpdateServer server(404);
+        IcmpEchoSocket echo(std::vector<IcmpSocketKind>{});
+        Window window(echo, row.tcp, server.host(), {MessageAnswer::No});
+        EXPECT_EQ(window.form->load(), !row.asked);
+        ASSERT_EQ(window.messages.shown.size(), row.asked ? 1U : 0U);
+        if (row.asked)
+            EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Question);
+        else
+            EXPECT_NE(window.form->findChild<BackgroundUpdateCheck*>(), nullptr);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ui/buttonfactory.h"
 #include "ui/linecontrol.h"
 #include "ui/netdiskactions.h"
+#include "ui/titlenote.h"
 #include "ui/uistyle.h"
 #include "ui/windowtexts.h"
 
@@ -145,6 +146,8 @@ void Form1::createTitleArea()
                            TwipsRect(7200, 360, 1215, 255));
     m_label8->setFont(SongTi(9, false, true));
     m_label8->installEventFilter(this);
+
+    m_titleNote = new TitleNote(this);
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
                     {TwipsToPixels(8640), TwipsToPixels(705)}, 2, kGreen);

@@ -20,6 +20,7 @@ class QTimer;
 namespace kolvenar {
 
 class MessageBoxService;
+class TitleNote;
 
 /// The main window. Every control carries its designer name as objectName ("Text1",
 /// "Command6", "Label6", "Text115(0)", menu "f00" with actions "f01"...).
@@ -55,6 +56,8 @@ public:
     QPlainTextEdit* namicode() const { return m_namicode; }
     QLabel* label1() const { return m_label1; }
     QLabel* uptishi() const { return m_uptishi; }
+    /// The note in the title area: confirmations, and a clickable text.
+    TitleNote* titleNote() const { return m_titleNote; }
     /// A button by its name ("Command6", "namiclick"...); connect it with ConnectClick.
     QWidget* button(const QString& name) const;
 
@@ -107,6 +110,7 @@ private:
     QObject* m_doubleClicked = nullptr; // a label whose double click is not yet released
     QLabel* m_vertext = nullptr;
     QLabel* m_uptishi = nullptr;
+    TitleNote* m_titleNote = nullptr;
     QPlainTextEdit* m_texthtm = nullptr;
     QPlainTextEdit* m_namicode = nullptr;
     QGroupBox* m_frame115 = nullptr;

@@ -2,14 +2,8 @@
 #include "ui/uistyle.h"
 
 #include <QStringList>
-#include <cmath>
 
 namespace kolvenar {
-
-int TwipsToPixels(int twips)
-{
-    return static_cast<int>(std::lround(twips / 15.0));
-}
 
 QRect TwipsRect(int left, int top, int width, int height)
 {

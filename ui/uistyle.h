@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "controls/goldbutton/twips.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -10,7 +12,6 @@ namespace kolvenar {
 
 /// A rectangle given in twips (15 twips = 1 pixel) as pixels.
 QRect TwipsRect(int left, int top, int width, int height);
-int TwipsToPixels(int twips);
 
 /// "宋体" at the size, with the CJK families a Debian desktop has as fall-backs, so
 /// the Chinese texts render wherever SimSun itself is missing.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/goldbutton/drawingsurface.h"
+#include "controls/goldbutton/mousestates.h"
 #include "controls/goldbutton/pictureholder.h"
 #include "controls/goldbutton/systemcolors.h"
 
@@ -26,7 +27,7 @@ class PropertyBag;
 /// needs (a repaint, the mask replacement of the state pictures) even when the
 /// value is unchanged. The host calls Initialise() for a new instance, or
 /// ReadSettings() for one with saved settings, and WriteSettings() to save.
-class GoldButton final : public QWidget {
+class GoldButton final : public QWidget, private MouseStatesHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GoldButton)
 
@@ -132,9 +133,9 @@ public:
     void SetUseMaskColor(bool value);
 
     /// 1 while a left press that began on the control lasts, else 0.
-    qint16 PressedFlag() const { return m_pressed; }
+    qint16 PressedFlag() const { return m_states.PressedFlag(); }
     /// -1 while the pointer is over the control (see the mouse table), else 0.
-    qint16 HoverFlag() const { return m_hover; }
+    qint16 HoverFlag() const { return m_states.HoverFlag(); }
     /// The back buffer as last painted.
     const QImage& Surface() const { return m_surface.image(); }
     /// The font of the drawing surface (the button's `Font` once assigned).
@@ -200,18 +201,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Mouse state machine, in pixels of the control.
-    void OnMouseDown(qint16 button, qint16 shift, float x, float y);
-    void OnMouseMove(qint16 button, qint16 shift, float x, float y);
-    void OnMouseUp(qint16 button, qint16 shift, float x, float y);
-    void OnFocusLost();
-    bool StrictlyInside(float x, float y) const;
-    bool Outside(float x, float y) const;
-
-    // Pointer capture of the control's window.
-    void SetCapture();
-    bool HasCapture() const { return m_captured; }
-    void ReleaseCapture();
+    // What the mouse states ask of the control.
+    void PaintLook(ButtonLook look) override;
+    bool HasCapture() const override { return m_captured; }
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    bool RaiseClick() override;
+    bool RaiseMouseEnter() override;
+    bool RaiseMouseExit() override;
+    bool RaiseMouseDown(MouseArgs& args) override;
+    bool RaiseMouseMove(MouseArgs& args) override;
+    bool RaiseMouseUp(MouseArgs& args) override;
 
     // Painting.
     void Redraw();
@@ -248,8 +248,7 @@ private:
     ColorValue m_pictureBackColor = SystemColor(kColorBtnFace);
     ColorValue m_maskColor = SystemColor(kColorBtnFace);
     bool m_useMaskColor = false;
-    qint16 m_pressed = 0;
-    qint16 m_hover = 0;
+    MouseStates m_states; // the pressed and hover flags
 
     PictureHolder m_picture;         // pBtnPic
     PictureHolder m_pictureHover;    // pBtnPicHov

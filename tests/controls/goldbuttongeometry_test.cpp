@@ -2,6 +2,7 @@
 // The GoldButton's placement decisions: rounding, picture positions, text
 // rectangles, skin slices and tiles.
 #include "controls/goldbutton/goldbuttongeometry.h"
+#include "controls/goldbutton/twips.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,19 @@ TEST(GoldButtonGeometry, RoundsHalvesToEven)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(RoundHalfEven(c.value), c.rounded);
+    }
+}
+
+TEST(GoldButtonGeometry, TwipsBecomeWholePixels)
+{
+    const struct {
+        int twips;
+        int pixels;
+    } cases[] = {{1215, 81}, {255, 17}, {1075, 72}, {375, 25}, {9000, 600}, {4950, 330},
+                 {7, 0},     {8, 1},    {22, 1},    {23, 2},   {-8, -1},    {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.twips);
+        EXPECT_EQ(TwipsToPixels(c.twips), c.pixels);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
+#include "cli/extractcommand.h"
 #include "cli/linecommands.h"
 #include "cli/netdiskcommands.h"
 #include "cli/usageerror.h"
@@ -30,6 +31,7 @@ std::string Usage()
                         "  kolvenar-cli decode [链接...]\n"
                         "  kolvenar-cli encode 格式 [地址...]\n"
                         "  kolvenar-cli convert [--json] [文本...]\n";
+    usage += ExtractUsage();
     usage += NetdiskUsage();
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
@@ -39,6 +41,10 @@ std::string Usage()
              "convert  输出窗口五个地址框对每个链接或地址显示的内容：依次为 real、\n"
              "         thunder、flashget、qqdl、fs2you 五行（名称、制表符、内容），\n"
              "         各输入之间空一行；加 --json 则改为每个输入一行 JSON 对象。\n"
+             "extract  找出文件（未给出或为 - 时为标准输入）中所有位置的链接和地址，\n"
+             "         每个只取一次，按出现顺序逐行输出其真实地址；--links 改为输出链接\n"
+             "         本身，--json 改为每个链接一行 JSON 对象（link、format、real）。\n"
+             "         找到并解出至少一个链接时退出状态为 0，否则为 1。\n"
              "\n"
              "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行；参数 - 表示\n"
              "在该处读取标准输入（115 和 nami 读取其第一行）。链接以 thunder://、\n"
@@ -79,6 +85,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         first = 2;
     } else if (name == "convert") {
         command.kind = LineCommand::Kind::Convert;
+    } else if (std::optional<int> status = RunExtractCommand(args, in, out, err)) {
+        return *status;
     } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
         return *status;
     } else {

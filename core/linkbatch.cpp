@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/linkbatch.h"
 
+#include <string>
 #include <unordered_set>
 
 namespace kolvenar {
@@ -78,6 +79,38 @@ size_t LinkCountCache::count(std::u16string_view text)
         m_count = CountLinks(text);
     }
     return m_count;
+}
+
+BatchSource BatchWatch::update(std::u16string_view clipboard,
+                               const std::array<std::u16string_view, 5>& boxes)
+{
+    std::array<size_t, 6> counts{};
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const std::u16string_view text = i == 0 ? clipboard : boxes[i - 1];
+        counts[i] = text.size() > kMaxCountedLength ? 0 : m_counts[i].count(text);
+    }
+    for (size_t least : {size_t{2}, size_t{1}}) {
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i] < least)
+                continue;
+            if (i == 0)
+                return {BatchSource::Place::Clipboard, 0, counts[i]};
+            return {BatchSource::Place::Box, static_cast<int>(i), counts[i]};
+        }
+    }
+    return {};
+}
+
+std::u16string BatchWatch::NoteText(const BatchSource& source)
+{
+    if (source.count < 2)
+        return {};
+    std::u16string number;
+    for (char c : std::to_string(source.count))
+        number.push_back(static_cast<char16_t>(c));
+    const std::u16string_view place =
+        source.place == BatchSource::Place::Clipboard ? u"剪贴板" : u"地址栏";
+    return std::u16string(place) + u"中有 " + number + u" 个链接";
 }
 
 } // namespace kolvenar

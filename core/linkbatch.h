@@ -3,6 +3,7 @@
 
 #include "core/linkfinder.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,36 @@ public:
 private:
     std::u16string m_text;
     size_t m_count = 0;
+};
+
+/// Where the window offers a batch, and how many links it holds.
+struct BatchSource {
+    enum class Place { None, Clipboard, Box } place = Place::None;
+    int box = 0; // 1...5 for a box
+    size_t count = 0;
+
+    bool operator==(const BatchSource&) const = default;
+};
+
+/// Follows the clipboard and the five address boxes from tick to tick. A text is counted
+/// again only when it changed, and a text longer than kMaxCountedLength is not counted
+/// (it holds no link the window takes), so a tick never scans more than that.
+class BatchWatch {
+public:
+    static constexpr size_t kMaxCountedLength = size_t{1} << 20;
+
+    /// `clipboard` is empty when the clipboard is not watched. The source is the first of
+    /// the clipboard, Text1...Text5 that holds two links or more, else the first that holds
+    /// one.
+    BatchSource update(std::u16string_view clipboard,
+                       const std::array<std::u16string_view, 5>& boxes);
+
+    /// The text the note's words stand for: "剪贴板中有 N 个链接", "地址栏中有 N 个链接";
+    /// empty for fewer than two links.
+    static std::u16string NoteText(const BatchSource& source);
+
+private:
+    std::array<LinkCountCache, 6> m_counts;
 };
 
 } // namespace kolvenar

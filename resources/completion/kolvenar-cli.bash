@@ -6,7 +6,7 @@ _kolvenar_cli()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="decode encode convert 115 nami --help --version"
+    local commands="decode encode convert extract 115 nami --help --version"
 
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -27,6 +27,13 @@ _kolvenar_cli()
         ;;
     convert)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))
+        ;;
+    extract)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "- -- --links --json --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -- "$cur"))
+        fi
         ;;
     115)
         if [[ $prev == --line ]]; then

@@ -229,7 +229,8 @@ TEST_F(Cli, UsageHelpAndVersion)
          {"  kolvenar-cli decode [链接...]\n", "  kolvenar-cli encode 格式 [地址...]\n",
           "  kolvenar-cli convert [--json] [文本...]\n",
           "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n",
-          "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n"})
+          "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n",
+          "  kolvenar-cli extract [--links | --json] [文件...]\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 
     struct Row {
@@ -255,6 +256,9 @@ TEST_F(Cli, UsageHelpAndVersion)
         {{"-h"}, 0, ""},
         {{"help"}, 0, ""},
         {{"convert", "--json", "--help"}, 0, ""},
+        {{"extract", "--links", "--json"}, 2, "--links 与 --json 不能同时使用"},
+        {{"extract", "--bogus"}, 2, "未知的选项 \"--bogus\""},
+        {{"extract", "--help"}, 0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.empty() ? "(none)" : row.args.back());
@@ -284,7 +288,8 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "kolvenar", "cli",      "decode",  "encode",   "convert", "json",    "JSON",  "help",
         "version",  "line",     "telecom", "unicom",   "backup",  "verbose", "nami",  "real",
         "thunder",  "flashget", "qqdl",    "fs2you",   "RayFile", "http",    "https", "ftp",
-        "ed2k",     "magnet",   "UTF",     "codePage", "CP936",   "input",   "error"};
+        "ed2k",     "magnet",   "UTF",     "codePage", "CP936",   "input",   "error",
+        "extract",  "links",    "link",    "format"};
     const std::string help = run({"--help"}).out;
     std::set<std::string> strangers;
     std::string word;
@@ -333,6 +338,112 @@ TEST_F(Cli, ManyLinesThroughStandardInput)
         expected += "http://a/b.zip\n";
     }
     const Outcome r = run({"decode"}, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+}
+
+// Links of a download page, as the window's batch view finds them.
+const std::string kThunder2 = "thunder://QUFodHRwOi8vYS9jLnppcFpa"; // http://a/c.zip
+const std::string kFlashGet = "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JjW0ZMQVNIR0VUXQ&"; // http://a/bc
+
+TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
+{
+    std::ofstream(m_dir / "a.txt", std::ios::binary) << "第一集：" << kThunder << "\n";
+    std::ofstream(m_dir / "b.txt", std::ios::binary) << kThunder << " " << kThunder2 << "\r";
+    const std::string a = (m_dir / "a.txt").string(), b = (m_dir / "b.txt").string();
+    const std::string page = std::string(KOLVENAR_TEST_DATA) + "/../core/data/downloads-gbk.html";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"links inside text, several a line, in capitals, CR line ends",
+         {"extract"},
+         "下载地址：" + kThunder + "（第1集）" + kFlashGet + "18\rTHUNDER://" +
+             kThunder2.substr(10) + "\r镜像：http://m.example/a?x=1&amp;y=2。",
+         0,
+         "http://a/b.zip\nhttp://a/bc\nhttp://a/c.zip\nhttp://m.example/a?x=1&y=2\n",
+         ""},
+        {"the same file through two links is fetched once",
+         {"extract"},
+         kThunder + " qqdl://aHR0cDovL2EvYi56aXA= http://a/b.zip",
+         0,
+         "http://a/b.zip\n",
+         ""},
+        {"--links",
+         {"extract", "--links"},
+         kThunder + "\n" + kThunder + " thunder://QUFa http://a/b.zip",
+         0,
+         kThunder + "\nthunder://QUFa\nhttp://a/b.zip\n",
+         ""},
+        {"--json",
+         {"extract", "--json"},
+         "thunder://QUFa " + kFlashGet + " ftp://a/\"x\"",
+         0,
+         "{\"link\":\"thunder://QUFa\",\"format\":\"thunder\",\"real\":null}\n"
+         "{\"link\":\"" + kFlashGet + "\",\"format\":\"flashget\",\"real\":\"http://a/bc\"}\n"
+         "{\"link\":\"ftp://a/\",\"format\":\"real\",\"real\":\"ftp://a/\"}\n",
+         ""},
+        {"files and standard input in order, duplicates across them once",
+         {"extract", b, "-", a},
+         "http://first.example/",
+         0,
+         "http://a/b.zip\nhttp://a/c.zip\nhttp://first.example/\n",
+         ""},
+        {"a GBK page is read in the code page",
+         {"extract", page},
+         "",
+         0,
+         "http://www.example.cn/css/down.css\n"
+         "http://dl.example.cn/潜伏/潜伏第01集.rmvb\n"
+         "http://dl.example.cn/潜伏/潜伏第02集.rmvb\n"
+         "http://dl.example.cn/潜伏/潜伏第03集.rmvb\n"
+         "ed2k://|file|潜伏第01集.rmvb|367001600|5B4C1E6FA0A3B3D2C1E0F9A8B7C6D5E4|/\n"
+         "http://dl.example.cn/潜伏/潜伏第04集.rmvb\n"
+         "http://dl.example.cn/潜伏/潜伏第05集.rmvb\n",
+         ""},
+        {"a link that cannot be decoded is named",
+         {"extract"},
+         "thunder://QUFa " + kThunder + " thunder://QUFa",
+         0,
+         "http://a/b.zip\n",
+         "kolvenar-cli: 无法从链接中提取真实地址：\"thunder://QUFa\"\n"},
+        {"nothing decoded", {"extract"}, "thunder://QUFa", 1, "",
+         "kolvenar-cli: 无法从链接中提取真实地址：\"thunder://QUFa\"\n"},
+        {"no link at all", {"extract", "--links"}, "支持 thunder:// 链接", 1, "", ""},
+        {"a file that cannot be read",
+         {"extract", (m_dir / "missing").string(), a},
+         "",
+         1,
+         "http://a/b.zip\n",
+         "kolvenar-cli: 无法读取 \"" + (m_dir / "missing").string() + "\"：文件不存在\n"},
+        {"a folder", {"extract", m_dir.string()}, "", 1, "",
+         "kolvenar-cli: 无法读取 \"" + m_dir.string() + "\"：这是一个目录\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, row.input);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+TEST_F(Cli, ExtractReadsLinksAcrossItsReadingBlocks)
+{
+    // Several megabytes, so links straddle the blocks input is read in; separators vary
+    // between white space and Chinese punctuation.
+    const char* separators[] = {" ", "\n", "，", "\r\n", "、"};
+    std::string input, expected;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string address = "http://a.example/" + std::to_string(i) + ".zip";
+        input += address + separators[i % 5];
+        expected += address + "\n";
+    }
+    const Outcome r = run({"extract"}, input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected);
 }

@@ -78,5 +78,43 @@ TEST(LinkBatch, CountCacheFollowsTheText)
     EXPECT_EQ(cache.count(u""), 0u);
 }
 
+TEST(LinkBatch, WatchOffersTheFirstPlaceWithSeveralLinks)
+{
+    using Place = BatchSource::Place;
+    const std::u16string two = u"http://a/1 http://a/2", one = u"http://a/3";
+    const std::u16string huge = two + std::u16string(BatchWatch::kMaxCountedLength, u' ');
+    const struct {
+        const char* name;
+        std::u16string clipboard;
+        std::array<std::u16string, 5> boxes;
+        BatchSource source;
+        std::u16string note;
+    } rows[] = {
+        {"nothing anywhere", u"", {}, {}, u""},
+        {"one link on the clipboard", one, {}, {Place::Clipboard, 0, 1}, u""},
+        {"a list on the clipboard",
+         two,
+         {two + u" " + one},
+         {Place::Clipboard, 0, 2},
+         u"剪贴板中有 2 个链接"},
+        {"a list in a box wins over one link",
+         one,
+         {u"", two},
+         {Place::Box, 2, 2},
+         u"地址栏中有 2 个链接"},
+        {"one link in a box", u"", {u"", u"", one}, {Place::Box, 3, 1}, u""},
+        {"too long to count", huge, {}, {}, u""},
+    };
+    BatchWatch watch;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BatchSource source = watch.update(
+            row.clipboard, {row.boxes[0], row.boxes[1], row.boxes[2], row.boxes[3], row.boxes[4]});
+        EXPECT_EQ(source, row.source);
+        EXPECT_EQ(BatchWatch::NoteText(source), row.note);
+    }
+    EXPECT_EQ(BatchWatch::NoteText({Place::Clipboard, 0, 10000}), u"剪贴板中有 10000 个链接");
+}
+
 } // namespace
 } // namespace kolvenar

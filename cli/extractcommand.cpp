@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+#include "cli/extractcommand.h"
+
+#include "cli/clicommand.h"
+#include "cli/usageerror.h"
+#include "core/linkfinder.h"
+#include "core/utf8.h"
+#include "platform/asciitext.h"
+#include "platform/codepage.h"
+#include "platform/settings.h"
+#include "json/jsonwriter.h"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <unordered_set>
+
+namespace kolvenar::cli {
+
+namespace {
+
+constexpr const char* kUsage = "  kolvenar-cli extract [--links | --json] [文件...]\n";
+
+constexpr size_t kBlockSize = 1 << 20;
+constexpr size_t kFlushSize = 1 << 20;
+/// Text is scanned up to its last white space, which no link crosses; a text without any
+/// is scanned once this much of it has gathered.
+constexpr size_t kMaxCarry = 4 << 20;
+
+enum class Output { Addresses, Links, Json };
+
+std::string_view FormatName(std::optional<LinkFormat> format)
+{
+    static constexpr std::array<std::string_view, 4> kNames = {"thunder", "flashget", "qqdl",
+                                                               "fs2you"};
+    return format ? kNames[static_cast<size_t>(*format)] : "real";
+}
+
+/// Why a file could not be read, in the program's language.
+const char* ReadFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "文件不存在";
+    case EACCES:
+        return "没有读取权限";
+    case EISDIR:
+        return "这是一个目录";
+    default:
+        return "读取失败";
+    }
+}
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
+class Extractor {
+public:
+    Extractor(Output output, std::ostream& out, std::ostream& err, const CodePage& codePage)
+        : m_output(output), m_out(out), m_err(err), m_codePage(codePage)
+    {
+        m_buffer.reserve(kFlushSize + 4096);
+    }
+
+    /// Reads one input to its end. False when it could not be read whole.
+    bool read(std::istream& in)
+    {
+        m_encoding = Encoding::Unknown;
+        m_pending.clear();
+        std::string block(kBlockSize, '\0');
+        while (in) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            const auto got = static_cast<size_t>(in.gcount());
+            if (got == 0)
+                break;
+            feed(std::string_view(block.data(), got));
+        }
+        scan(m_pending);
+        m_pending.clear();
+        return in.eof() && !in.bad();
+    }
+
+    bool decodedAny() const { return m_decodedAny; }
+
+    void flush()
+    {
+        if (!m_buffer.empty())
+            m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+private:
+    enum class Encoding { Unknown, Utf8, CodePage };
+
+    void feed(std::string_view data)
+    {
+        // Scan up to the last white space; what follows may be a link the next block ends.
+        size_t cut = data.size();
+        while (cut > 0 && !IsAsciiSpace(data[cut - 1]))
+            --cut;
+        if (cut == 0 && m_pending.size() + data.size() < kMaxCarry) {
+            m_pending.append(data);
+            return;
+        }
+        if (cut == 0)
+            cut = data.size();
+        if (m_pending.empty()) {
+            scan(data.substr(0, cut));
+        } else {
+            m_pending.append(data.substr(0, cut));
+            scan(m_pending);
+        }
+        m_pending.assign(data.substr(cut));
+    }
+
+    /// Input is UTF-8; a page in the configured code page (a GBK page saved from a
+    /// Chinese site) is read in it instead, decided once an input shows non-ASCII bytes.
+    void toText(std::string_view bytes)
+    {
+        m_text.clear();
+        if (IsAscii(bytes)) {
+            m_text = WidenAscii(bytes);
+            return;
+        }
+        if (m_encoding != Encoding::CodePage) {
+            if (AppendUtf8(bytes, m_text) || m_encoding == Encoding::Utf8) {
+                m_encoding = Encoding::Utf8;
+                return;
+            }
+            m_encoding = Encoding::CodePage;
+        }
+        m_text = m_codePage.toText(bytes);
+    }
+
+    void scan(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return;
+        toText(bytes);
+        LinkScanner scanner(m_text);
+        while (std::optional<FoundLinkView> found = scanner.next())
+            take(*found);
+        if (m_buffer.size() >= kFlushSize)
+            flush();
+    }
+
+    void take(const FoundLinkView& found)
+    {
+        if (m_output == Output::Addresses) {
+            const std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+            if (address.empty()) {
+                if (m_failed.emplace(found.text).second) {
+                    flush(); // the message stands after the addresses before it
+                    std::string link;
+                    AppendUtf16(found.text, link);
+                    m_err << "kolvenar-cli: 无法从链接中提取真实地址：\"" << link << "\"\n";
+                }
+                return;
+            }
+            m_decodedAny = true;
+            m_key.clear();
+            AppendUtf16(address, m_key);
+            if (m_seen.insert(m_key).second) {
+                m_buffer += m_key;
+                m_buffer.push_back('\n');
+            }
+            return;
+        }
+        m_key.clear();
+        AppendUtf16(found.text, m_key);
+        if (!m_seen.insert(m_key).second)
+            return;
+        if (m_output == Output::Links) {
+            // Decoding only tells the exit status here: one decoded link is enough.
+            if (!m_decodedAny)
+                m_decodedAny = !RealAddressOf(found.text, found.format, m_codePage).empty();
+            m_buffer += m_key;
+            m_buffer.push_back('\n');
+            return;
+        }
+        const std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+        m_decodedAny = m_decodedAny || !address.empty();
+        JsonWriter json(m_buffer);
+        json.beginObject().key("link").value(std::string_view(m_key));
+        json.key("format").value(FormatName(found.format));
+        json.key("real");
+        if (address.empty())
+            json.null();
+        else
+            json.value(address);
+        json.endObject();
+        m_buffer.push_back('\n');
+    }
+
+    const Output m_output;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const CodePage& m_codePage;
+    Encoding m_encoding = Encoding::Unknown;
+    std::string m_pending;
+    std::u16string m_text;
+    std::string m_key;
+    std::string m_buffer;
+    std::unordered_set<std::string> m_seen; // what was printed, as printed
+    std::unordered_set<std::u16string> m_failed;
+    bool m_decodedAny = false;
+};
+
+} // namespace
+
+const char* ExtractUsage()
+{
+    return kUsage;
+}
+
+std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::istream& in,
+                                     std::ostream& out, std::ostream& err)
+{
+    if (args.empty() || args.front() != "extract")
+        return std::nullopt;
+    Output output = Output::Addresses;
+    bool links = false, json = false;
+    std::vector<std::string> files;
+    bool options = true;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--links") {
+            links = true;
+        } else if (options && arg == "--json") {
+            json = true;
+        } else if (options && (arg == "--help" || arg == "-h")) {
+            out << Usage();
+            return 0;
+        } else if (options && arg.starts_with("-") && arg != kStandardInput) {
+            return UsageError(err, "未知的选项 \"" + arg + "\"");
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (links && json)
+        return UsageError(err, "--links 与 --json 不能同时使用");
+    if (links)
+        output = Output::Links;
+    if (json)
+        output = Output::Json;
+    if (files.empty())
+        files.emplace_back(kStandardInput);
+
+    const std::unique_ptr<CodePage> codePage =
+        OpenCodePage(LoadSettings(err).codePage, err, "kolvenar-cli");
+    Extractor extractor(output, out, err, *codePage);
+    bool allRead = true;
+    for (const std::string& name : files) {
+        bool read;
+        errno = 0;
+        if (name == kStandardInput) {
+            read = extractor.read(in);
+        } else {
+            std::ifstream file(name, std::ios::binary);
+            read = file.is_open() && extractor.read(file);
+        }
+        if (!read) {
+            extractor.flush();
+            err << "kolvenar-cli: 无法读取 \"" << name << "\"：" << ReadFailure(errno) << '\n';
+            allRead = false;
+        }
+    }
+    extractor.flush();
+    out.flush();
+    if (!out) {
+        err << "kolvenar-cli: 无法写入输出\n";
+        return 1;
+    }
+    return extractor.decodedAny() && allRead ? 0 : 1;
+}
+
+} // namespace kolvenar::cli

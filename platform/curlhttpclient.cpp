@@ -5,11 +5,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace kolvenar::net {
 namespace {
@@ -93,23 +96,44 @@ struct Transfer {
     bool connected = false;   // the connection (to the server or the proxy) stands
     bool requestSent = false; // the request headers went out
     bool stalled = false;     // a phase made no progress within its bound
+    bool tooLarge = false;    // the body reached the request's bound
+    bool aborted = false;     // abortTransfers() ended it
+    const std::atomic<bool>* abortRequested = nullptr;
     Clock::time_point lastProgress = Clock::now();
 };
+
+// The capacity the body may grow to: doubling, as a string would, but never past the bound.
+size_t grownCapacity(const std::string& body, size_t needed, size_t bound)
+{
+    const size_t doubled = std::max(needed, body.capacity() * 2);
+    return bound != 0 ? std::min(doubled, bound) : doubled;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* userData)
 {
     auto* transfer = static_cast<Transfer*>(userData);
     const size_t length = size * count;
+    const size_t bound = transfer->request->maxBodyBytes;
+    if (bound != 0 && length > bound - transfer->body.size()) {
+        // Ended here: what came so far is not the answer, and would only hold memory.
+        transfer->tooLarge = true;
+        std::string().swap(transfer->body);
+        return 0; // a short count ends the transfer
+    }
     if (!transfer->reserved) {
         transfer->reserved = true;
         curl_off_t expected = -1;
         if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) ==
                 CURLE_OK &&
-            expected > 0 && expected <= kMaxReserve) {
+            expected > 0 && expected <= kMaxReserve &&
+            (bound == 0 || static_cast<size_t>(expected) <= bound)) {
             transfer->body.reserve(static_cast<size_t>(expected));
             adviseHugePages(transfer->body);
         }
     }
+    if (transfer->body.size() + length > transfer->body.capacity())
+        transfer->body.reserve(
+            grownCapacity(transfer->body, transfer->body.size() + length, bound));
     for (size_t offset = 0; offset < length; offset += kReadChunk)
         transfer->body.append(data + offset, std::min(kReadChunk, length - offset));
     transfer->lastProgress = Clock::now();
@@ -134,6 +158,10 @@ size_t onHeader(char*, size_t size, size_t count, void* userData)
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* transfer = static_cast<Transfer*>(userData);
+    if (transfer->abortRequested->load(std::memory_order_relaxed)) {
+        transfer->aborted = true;
+        return 1;
+    }
     // Before the connection stands, libcurl's own connect time-out applies.
     if (!transfer->connected)
         return 0;
@@ -155,13 +183,27 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
-HttpError toHttpError(CURLcode code, bool stalled)
+HttpError toHttpError(CURLcode code, const Transfer& transfer)
 {
+    if (transfer.aborted)
+        return HttpError::Aborted;
     switch (code) {
     case CURLE_OK:
         return HttpError::None;
     case CURLE_ABORTED_BY_CALLBACK:
-        return stalled ? HttpError::Timeout : HttpError::Other;
+        return transfer.stalled ? HttpError::Timeout : HttpError::Other;
+    case CURLE_WRITE_ERROR:
+        return transfer.tooLarge ? HttpError::TooLarge : HttpError::Other;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpError::TooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpError::TooManyRedirects;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return HttpError::SecureConnectFailed;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return HttpError::InvalidUrl;
@@ -195,15 +237,90 @@ bool hasHeader(const std::vector<std::string>& headers, const char* name)
     });
 }
 
+/// Owns a multi handle that drives one easy handle, so that a waiting transfer can be woken.
+class CurlMulti {
+public:
+    CurlMulti() : m_handle(curl_multi_init()) {}
+    ~CurlMulti()
+    {
+        if (m_handle)
+            curl_multi_cleanup(m_handle);
+    }
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+
+    CURLM* get() const { return m_handle; }
+
+private:
+    CURLM* m_handle;
+};
+
 class CurlHttpClient final : public HttpClient {
 public:
     explicit CurlHttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)) {}
 
     HttpResponse perform(const HttpRequest& request) override;
+    void abortTransfers() override;
 
 private:
+    CURLcode run(CURL* curl, Transfer& transfer);
+
     std::string m_userAgent;
+    std::atomic<bool> m_aborting{false};
+    std::mutex m_mutex; // guards m_running
+    std::vector<CURLM*> m_running;
 };
+
+void CurlHttpClient::abortTransfers()
+{
+    const std::lock_guard lock(m_mutex);
+    m_aborting = true;
+    for (CURLM* multi : m_running)
+        curl_multi_wakeup(multi);
+}
+
+// Drives the transfer to its end. The wait for the sockets is the only place a transfer
+// sleeps, and abortTransfers() wakes it there.
+CURLcode CurlHttpClient::run(CURL* curl, Transfer& transfer)
+{
+    CurlMulti multi;
+    if (!multi.get() || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_running.push_back(multi.get());
+    }
+    CURLcode result = CURLE_OK;
+    for (bool done = false; !done;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (!done && m_aborting) {
+            transfer.aborted = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (!done && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase(m_running, multi.get());
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return result;
+}
 
 HttpResponse CurlHttpClient::perform(const HttpRequest& request)
 {
@@ -233,6 +350,11 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     Transfer transfer;
     transfer.request = &request;
     transfer.handle = curl;
+    transfer.abortRequested = &m_aborting;
+    if (m_aborting) {
+        response.error = HttpError::Aborted;
+        return response;
+    }
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -240,7 +362,21 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+    // Credentials stay with the host, port and scheme of the request's address.
+    curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Like curl's own tool: CURL_CA_BUNDLE names another store of trusted certificates.
+    if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle)
+        curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
+    if (request.maxBodyBytes != 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.maxBodyBytes));
     if (request.method == "HEAD")
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     else if (request.method != "GET")
@@ -264,8 +400,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     // The proxy comes from the standard environment variables, which libcurl reads
-    // itself. Credentials are sent only where the request names them, and never to
-    // another host: redirects are not followed.
+    // itself. Credentials are sent only where the request names them.
     if (request.serverCredential) {
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverCredential->user.c_str());
@@ -277,8 +412,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxyCredential->password.c_str());
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    response.error = toHttpError(code, transfer.stalled);
+    const CURLcode code = run(curl, transfer);
+    response.error = toHttpError(code, transfer);
 
     long status = 0;
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
@@ -286,6 +421,9 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     const char* contentType = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         response.contentType = contentType;
+    const char* effectiveUrl = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
+        response.effectiveUrl = effectiveUrl;
     response.body = std::move(transfer.body);
     return response;
 }

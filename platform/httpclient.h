@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ enum class HttpError {
     Timeout,       // a phase made no progress within its bound, or the total bound ran out
     SendFailed,
     ReceiveFailed, // the connection broke before the answer was complete
+    TooLarge,      // the body reached the request's size bound; the transfer was ended there
+    TooManyRedirects,
+    SecureConnectFailed, // the TLS handshake failed or the server's certificate was refused
+    Aborted,             // abortTransfers() ended it (the program is quitting)
     Other,
 };
 
@@ -28,7 +33,7 @@ struct HttpCredential {
 /// One request, as plain values. Texts are bytes (already in the code page).
 /// On the wire: the request line (HTTP/1.1), Host, User-Agent, then exactly the lines
 /// of `headers`; no Accept, Expect or Proxy-Connection of the client's own, no body.
-/// Only http and https addresses are fetched; redirects are not followed.
+/// Only http and https addresses are fetched, https with the server's certificate checked.
 struct HttpRequest {
     std::string method = "GET";       // "GET" or "HEAD" (no body is read)
     std::string url;                  // absolute: "http://host[:port]/path?query"
@@ -40,6 +45,12 @@ struct HttpRequest {
     std::chrono::milliseconds sendTimeout{60000};
     std::chrono::milliseconds receiveTimeout{60000};
     std::chrono::milliseconds totalTimeout{0}; // 0: no overall bound
+    /// The most body bytes kept; a longer body ends the transfer with TooLarge. 0: no bound.
+    std::size_t maxBodyBytes = 0;
+    /// Redirects followed (to http or https addresses); 0 takes the first answer as it is.
+    /// The credentials below go only to the host, port and scheme of `url`, never to
+    /// another one a redirect leads to.
+    int maxRedirects = 0;
     /// Sent (Basic) only when set: to the server, or to the proxy of the environment.
     std::optional<HttpCredential> serverCredential;
     std::optional<HttpCredential> proxyCredential;
@@ -47,10 +58,12 @@ struct HttpRequest {
 
 struct HttpResponse {
     HttpError error = HttpError::None;
-    long status = 0;         // HTTP status code once a status line arrived (even when the
-                             // body broke afterwards), else 0
-    std::string contentType; // the Content-Type header, if any
-    std::string body;        // raw bytes as received (partial when the transfer broke)
+    long status = 0;          // HTTP status code once a status line arrived (even when the
+                              // body broke afterwards), else 0
+    std::string contentType;  // the Content-Type header, if any
+    std::string body;         // raw bytes as received (partial when the transfer broke,
+                              // empty when it was too large)
+    std::string effectiveUrl; // the address that gave the answer, after any redirects
 
     bool answered() const { return error == HttpError::None; }
 };
@@ -60,6 +73,9 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual HttpResponse perform(const HttpRequest& request) = 0;
+    /// Ends every transfer under way at once (each fails with Aborted) and every later one
+    /// before it starts: the program is quitting. Callable from any thread.
+    virtual void abortTransfers() {}
 };
 
 } // namespace kolvenar::net

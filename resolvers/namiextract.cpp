@@ -4,6 +4,8 @@
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/urlcanonicalize.h"
+#include "resolvers/answerbounds.h"
+#include "resolvers/answertext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,35 +27,6 @@ std::string lowerAscii(std::string_view text)
     return out;
 }
 
-bool isCharsetNameByte(unsigned char c)
-{
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':';
-}
-
-/// The value after the first "charset" followed by '=' in `text`, lower-cased.
-std::string charsetIn(std::string_view text)
-{
-    const std::string lower = lowerAscii(text);
-    for (size_t at = lower.find("charset"); at != std::string::npos;
-         at = lower.find("charset", at + 1)) {
-        size_t i = at + 7;
-        while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t'))
-            ++i;
-        if (i >= lower.size() || lower[i] != '=')
-            continue;
-        ++i;
-        while (i < lower.size() &&
-               (lower[i] == ' ' || lower[i] == '\t' || lower[i] == '"' || lower[i] == '\''))
-            ++i;
-        size_t end = i;
-        while (end < lower.size() && isCharsetNameByte(static_cast<unsigned char>(lower[end])))
-            ++end;
-        if (end > i)
-            return lower.substr(i, end - i);
-    }
-    return {};
-}
-
 /// The charset of the first meta tag that names one.
 std::string metaCharset(std::string_view page)
 {
@@ -63,64 +36,11 @@ std::string metaCharset(std::string_view page)
         const size_t close = lower.find('>', at);
         const std::string tag =
             lower.substr(at, close == std::string::npos ? std::string::npos : close - at);
-        std::string charset = charsetIn(tag);
+        std::string charset = CharsetIn(tag);
         if (!charset.empty())
             return charset;
     }
     return {};
-}
-
-bool isValidUtf8(std::string_view bytes)
-{
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        size_t extra = 0;
-        char32_t value = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000) ||
-            (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::u16string decodeAs(std::string_view charset, std::string_view body, bool& decoded)
-{
-    decoded = false;
-    if (charset.empty())
-        return {};
-    // Pages labelled GB2312 are written in its superset GBK, as browsers read them.
-    const bool gbFamily = charset == "gb2312" || charset == "gb_2312-80" || charset == "x-gbk";
-    const CodePage declared{gbFamily ? std::string("GBK") : std::string(charset)};
-    if (!declared.valid())
-        return {};
-    decoded = true;
-    return declared.toText(body);
 }
 
 } // namespace
@@ -177,20 +97,8 @@ NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& c
 
 std::u16string DecodePage(const net::HttpResponse& response, const CodePage& codePage)
 {
-    const std::string_view body = response.body;
-    bool decoded = false;
-    std::u16string text = decodeAs(charsetIn(response.contentType), body, decoded);
-    if (decoded)
-        return text;
-    text = decodeAs(metaCharset(body), body, decoded);
-    if (decoded)
-        return text;
-    if (isValidUtf8(body)) {
-        const CodePage utf8{"UTF-8"};
-        if (utf8.valid())
-            return utf8.toText(body);
-    }
-    return codePage.toText(body);
+    return DecodeAnswerText(response.contentType, response.body, codePage,
+                            metaCharset(response.body));
 }
 
 std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
@@ -212,6 +120,8 @@ std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
     request.sendTimeout = timeout;
     request.receiveTimeout = timeout;
     request.totalTimeout = timeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.maxRedirects = kMaxRedirects;
     const net::HttpResponse response = session->perform(request);
     if (!response.answered())
         return {};

@@ -5,6 +5,7 @@
 #include "platform/httpclient.h"
 #include "platform/mousepointer.h"
 #include "platform/settings.h"
+#include "resolvers/answertext.h"
 
 namespace kolvenar {
 namespace {
@@ -56,13 +57,19 @@ std::string PickCodeObjectName(std::u16string_view pickCode, std::string_view ch
     return name;
 }
 
-std::u16string RequestPickCodeInfo(net::HttpClient* session, std::u16string_view pickCode,
-                                   const Settings& settings, const CodePage& codePage,
-                                   MousePointer& pointer, std::chrono::milliseconds phaseTimeout)
+PickCodeAnswer FetchPickCodeInfo(net::HttpClient* session, std::u16string_view pickCode,
+                                 const Settings& settings, const CodePage& codePage,
+                                 MousePointer& pointer, std::chrono::milliseconds phaseTimeout,
+                                 std::chrono::milliseconds wholeBound)
 {
+    using Clock = std::chrono::steady_clock;
     HourglassScope hourglass(pointer);
-    if (!session)
-        return {};
+    PickCodeAnswer answer;
+    if (!session) {
+        answer.error = net::HttpError::NoSession;
+        return answer;
+    }
+    const Clock::time_point deadline = Clock::now() + wholeBound;
 
     net::HttpRequest request;
     request.method = "GET";
@@ -72,24 +79,47 @@ std::u16string RequestPickCodeInfo(net::HttpClient* session, std::u16string_view
     request.connectTimeout = phaseTimeout;
     request.sendTimeout = phaseTimeout;
     request.receiveTimeout = phaseTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.maxRedirects = kMaxRedirects;
 
     const bool haveCredential = !settings.httpCredential.empty();
     const net::HttpCredential credential{settings.httpCredential, settings.httpCredential};
 
     for (int resends = 0;; ++resends) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            answer.error = net::HttpError::Timeout;
+            return answer;
+        }
+        request.totalTimeout = left;
         net::HttpResponse response = session->perform(request);
+        answer.error = response.error;
+        answer.status = response.status;
         if (!hasBody(response))
-            return {};
+            return answer;
         const bool challenged = response.status == 401 || response.status == 407;
         if (response.answered() && challenged && haveCredential && resends < kMaxAuthResends) {
             if (response.status == 407)
                 request.proxyCredential = credential;
             else
                 request.serverCredential = credential;
+            // The credential goes to the server that asked for it, not to one that sent
+            // the request on to it.
+            if (!response.effectiveUrl.empty())
+                request.url = response.effectiveUrl;
             continue;
         }
-        return codePage.toText(response.body);
+        answer.text = DecodeAnswerText(response.contentType, response.body, codePage);
+        return answer;
     }
+}
+
+std::u16string RequestPickCodeInfo(net::HttpClient* session, std::u16string_view pickCode,
+                                   const Settings& settings, const CodePage& codePage,
+                                   MousePointer& pointer, std::chrono::milliseconds phaseTimeout)
+{
+    return FetchPickCodeInfo(session, pickCode, settings, codePage, pointer, phaseTimeout).text;
 }
 
 } // namespace kolvenar

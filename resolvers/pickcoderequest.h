@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/httpclient.h"
+#include "resolvers/answerbounds.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -10,9 +13,6 @@ namespace kolvenar {
 class CodePage;
 class MousePointer;
 struct Settings;
-namespace net {
-class HttpClient;
-}
 
 /// Resends after a 401 or 407 answer in one call, at most.
 inline constexpr int kMaxAuthResends = 3;
@@ -23,12 +23,27 @@ inline constexpr int kMaxAuthResends = 3;
 std::string PickCodeObjectName(std::u16string_view pickCode, std::string_view checksumToken,
                                const CodePage& codePage);
 
+/// What one pick-code request came to.
+struct PickCodeAnswer {
+    std::u16string text;                         // the answer; empty on any failure
+    net::HttpError error = net::HttpError::None; // why no answer came (NoSession: none)
+    long status = 0;                             // the answer's status, 0 without one
+};
+
 /// The 115 pick-code request (module mGetJson): one GET to the 115 API host over
-/// `session`, the answer body decoded through the code page, whatever its status.
-/// After a 401 or 407 the request is sent again with the HTTP credential as server or
-/// proxy user name and password, when one is configured. The empty text on any
-/// failure, including no session. Shows the hourglass for its duration. `phaseTimeout`
-/// bounds connect, send and receive each.
+/// `session`, following up to five redirects, the answer body decoded by its declared
+/// charset, else as UTF-8 when valid, else through the code page, whatever its status.
+/// After a 401 or 407 the request is sent again, to the address that asked, with the HTTP
+/// credential as server or proxy user name and password, when one is configured. A body
+/// over kMaxAnswerBytes fails the request. Shows the hourglass for its duration.
+/// `phaseTimeout` bounds connect, send and receive each, `wholeBound` the whole call.
+PickCodeAnswer
+FetchPickCodeInfo(net::HttpClient* session, std::u16string_view pickCode, const Settings& settings,
+                  const CodePage& codePage, MousePointer& pointer,
+                  std::chrono::milliseconds phaseTimeout = std::chrono::milliseconds{60000},
+                  std::chrono::milliseconds wholeBound = kWhole115Bound);
+
+/// The text of FetchPickCodeInfo: the empty text on any failure, including no session.
 std::u16string
 RequestPickCodeInfo(net::HttpClient* session, std::u16string_view pickCode,
                     const Settings& settings, const CodePage& codePage, MousePointer& pointer,

@@ -16,6 +16,7 @@ bool ProbeUpdateFile(net::HttpClient& client, std::string_view address,
     request.sendTimeout = std::min(request.sendTimeout, bound);
     request.receiveTimeout = std::min(request.receiveTimeout, bound);
     request.totalTimeout = bound;
+    request.maxRedirects = 5; // the update file moves from http to https and between hosts
     const net::HttpResponse response = client.perform(request);
     return response.answered() && response.status == 200;
 }

@@ -464,6 +464,9 @@ void Form1::onMinimised()
 
 void Form1::exitProgram()
 {
+    // A netdisk request under way ends now, so that nothing keeps the process alive.
+    if (m_httpSession)
+        m_httpSession->abortTransfers();
     m_services.tray.remove();
     m_timer1->stop();
     hide();

@@ -78,15 +78,14 @@ void NetdiskActions::resolve115(Line115 line)
     const CodePage& codePage = m_form.codePage();
     MousePointer& pointer = *m_pointer;
     const auto timeout = m_timeout;
-    const std::optional<std::u16string> answer = WaitOffGuiThread([&] {
-        return RequestPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout);
-    });
-    if (!answer)
+    const std::optional<PickCodeAnswer> answer = WaitOffGuiThread(
+        [&] { return FetchPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout); });
+    if (!answer || answer->error == net::HttpError::Aborted)
         return; // the program is quitting
-    m_form.texthtm()->setPlainText(toQString(*answer));
+    m_form.texthtm()->setPlainText(toQString(answer->text));
     button->setEnabled(true);
 
-    const Resolution115 outcome = Resolve115Answer(*answer, line);
+    const Resolution115 outcome = Resolve115Answer(answer->text, line);
     if (outcome.message)
         m_form.messageBox().show(*outcome.message);
     if (outcome.resultBoxes) {

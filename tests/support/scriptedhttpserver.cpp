@@ -99,25 +99,33 @@ void ScriptedHttpServer::handle(int connection)
         m_requests.push_back(request);
     }
     for (const ServerStep& step : m_script(request, index)) {
-        size_t sent = 0;
-        while (sent < step.bytes.size()) {
-            const ssize_t n =
-                send(connection, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
+        do {
+            size_t sent = 0;
+            while (sent < step.bytes.size()) {
+                const ssize_t n = send(connection, step.bytes.data() + sent,
+                                       step.bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    return;
+                sent += static_cast<size_t>(n);
+            }
+            if (step.hang) {
+                pollfd stop{m_stopPipe[0], POLLIN, 0};
+                poll(&stop, 1, -1);
                 return;
-            sent += static_cast<size_t>(n);
-        }
-        if (step.hang) {
-            pollfd stop{m_stopPipe[0], POLLIN, 0};
-            poll(&stop, 1, -1);
-            return;
-        }
-        if (step.pauseAfter.count() > 0) {
-            pollfd stop{m_stopPipe[0], POLLIN, 0};
-            if (poll(&stop, 1, static_cast<int>(step.pauseAfter.count())) > 0)
-                return;
-        }
+            }
+            if (step.pauseAfter.count() > 0) {
+                pollfd stop{m_stopPipe[0], POLLIN, 0};
+                if (poll(&stop, 1, static_cast<int>(step.pauseAfter.count())) > 0)
+                    return;
+            }
+        } while (step.repeat && !stopped());
     }
+}
+
+bool ScriptedHttpServer::stopped() const
+{
+    pollfd stop{m_stopPipe[0], POLLIN, 0};
+    return poll(&stop, 1, 0) > 0;
 }
 
 } // namespace kolvenar::test

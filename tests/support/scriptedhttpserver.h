@@ -13,10 +13,13 @@ namespace kolvenar::test {
 
 /// One thing the server does on a connection, in order: send bytes, then wait.
 /// A step with `hang` set keeps the connection open, silent, until the server stops.
+/// A step with `repeat` set sends its bytes and waits again and again until the client
+/// goes away or the server stops: an endless body, or one that drips.
 struct ServerStep {
     std::string bytes;
     std::chrono::milliseconds pauseAfter{0};
     bool hang = false;
+    bool repeat = false;
 };
 
 /// A real HTTP server on 127.0.0.1 with byte-level control of its answers: a split
@@ -47,6 +50,7 @@ private:
     void serve();
     void handle(int connection);
     bool waitReadable(int fd, int timeoutMs) const;
+    bool stopped() const;
 
     Script m_script;
     int m_listener = -1;

@@ -10,6 +10,7 @@
 #include "ui/form1.h"
 #include "ui/netdiskactions.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -80,7 +81,7 @@ protected:
             settings,
             codePage,
             [] { return net::OpenHttpSession(net::kProgramUserAgent); },
-            [] {},
+            [this] { ++quits; },
             {},
         });
         ASSERT_TRUE(form->load());
@@ -115,6 +116,7 @@ protected:
     RecordingUrlOpener urlOpener;
     FakeTrayIcon tray;
     std::unique_ptr<Form1> form;
+    int quits = 0;
 
 private:
     std::unique_ptr<ScriptedHttpServer> m_server;
@@ -308,6 +310,39 @@ TEST_F(NetdiskWindow, FailedNamiPageNeverReusesAnEarlierLink)
     EXPECT_EQ(messages.shown[0].text, u"提取纳米链接失败，请稍候重试！");
     EXPECT_EQ(form->namitext(1)->text(), "");
     EXPECT_EQ(text(1), "http://other.example/x.rar");
+}
+
+// Closing the window, or "退出程序", while a request waits ends that request at once: no
+// time-out is left to run out before the program can end, and nothing of it is applied. (The
+// quit here leaves the event loops running, so the click returns only once the request ends.)
+TEST_F(NetdiskWindow, QuittingEndsAWaitingRequest)
+{
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "退出程序" : "window closed");
+        start({{"", 0ms, true}});
+        form->findChild<NetdiskActions*>()->setTimeout(60s);
+        quits = 0;
+        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+            if (requests().empty())
+                return;
+            poll.stop();
+            if (fromMenu)
+                form->findChild<QAction*>(QStringLiteral("f02"))->trigger();
+            else
+                form->close();
+        });
+        poll.start(10);
+        click("Command6");
+
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(text(1), "");
+        EXPECT_EQ(form->label1()->text(), "真实地址:");
+        net::HttpRequest later;
+        later.url = "http://" + host + "/";
+        EXPECT_EQ(form->httpSession()->perform(later).error, net::HttpError::Aborted);
+    }
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+class CodePage;
+
+/// The value after the first "charset" followed by '=' in `text` (a Content-Type value or a
+/// meta tag), lower-cased; the empty text when there is none.
+std::string CharsetIn(std::string_view text);
+
+/// Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or values past
+/// U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+/// The text of an answer body: decoded by the charset of `contentType`, else by
+/// `bodyCharset` (one the body declares itself), else as UTF-8 when it is valid UTF-8, else
+/// through the code page. A charset nobody knows counts as none.
+std::u16string DecodeAnswerText(std::string_view contentType, std::string_view body,
+                                const CodePage& codePage, std::string_view bodyCharset = {});
+
+} // namespace kolvenar

@@ -42,12 +42,18 @@ void MouseStates::MouseMove(MouseArgs args, int width, int height)
                                                                            : ButtonLook::Hover);
         }
     } else if (Outside(args.x, args.y, width, height)) {
+        // Only the move that takes the pointer out is an exit. Later moves
+        // outside (Qt keeps reporting them while a button is held) find neither
+        // the hover flag nor the capture and raise nothing but MouseMove.
+        const bool wasOver = m_hover != 0 || m_host.HasCapture();
         m_hover = 0;
         m_host.ReleaseCapture();
-        if (!m_host.RaiseMouseExit()) {
-            return;
+        if (wasOver) {
+            if (!m_host.RaiseMouseExit()) {
+                return;
+            }
+            m_host.PaintLook(ButtonLook::Normal);
         }
-        m_host.PaintLook(ButtonLook::Normal);
     } else if (m_hover == 0) {
         m_hover = -1;
         m_host.SetCapture();

@@ -149,6 +149,9 @@ const MouseCase kMouseCases[] = {
      "Enter Move0 Move0 Exit Move0 normal/fore normal/fore"},
     {"leaving over the bottom edge one pixel at a time", "m 40 15 m 40 16 m 40 17 ? m 40 18 ?",
      "Enter Move0 Move0 Exit Move0 normal/fore normal/fore"},
+    {"moves outside with the right button held exit once",
+     "m 40 8 p R 40 8 m 90 8 ? m 95 8 ? m 100 30 ? r R 100 30",
+     "Enter Move0 Down2 Exit Move2 normal/fore Move2 normal/fore Move2 normal/fore Up2"},
     {"middle button press keeps the hover look", "m 40 8 p M 40 8 ? r M 40 8 ?",
      "Enter Move0 Down4 hover/hover Up4 normal/fore"},
 };

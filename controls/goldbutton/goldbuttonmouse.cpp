@@ -107,8 +107,7 @@ void GoldButton::mousePressEvent(QMouseEvent* event)
 
 void GoldButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click is a press like any other.
-    mousePressEvent(event);
+    m_states.DoubleClickPress(ArgsOf(event->button(), event->modifiers(), event->position()));
 }
 
 void GoldButton::mouseMoveEvent(QMouseEvent* event)

@@ -30,6 +30,11 @@ void MouseStates::MouseDown(MouseArgs args)
     }
 }
 
+void MouseStates::DoubleClickPress(MouseArgs args)
+{
+    m_host.RaiseMouseDown(args);
+}
+
 void MouseStates::MouseMove(MouseArgs args, int width, int height)
 {
     if (args.button == kLeftAlone) {

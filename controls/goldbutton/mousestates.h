@@ -56,6 +56,9 @@ public:
 
     /// A button press. A left press (as the `MouseDown` handlers leave it) begins a click.
     void MouseDown(MouseArgs args);
+    /// The second press of a double click: raises `MouseDown` and begins
+    /// nothing, so that a double click clicks once, as a classic button does.
+    void DoubleClickPress(MouseArgs args);
     /// A pointer move; `args.button` holds every button held down. While the
     /// control holds the capture, moves outside reach it with x, y beyond the
     /// control's `width` x `height`.

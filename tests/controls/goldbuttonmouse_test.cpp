@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <sstream>
 #include <string>
@@ -208,6 +209,25 @@ TEST(GoldButtonMouse, PassesButtonShiftAndPixelsThroughByReference)
     EXPECT_FLOAT_EQ(seenY, 7);
     // The handler turned the left press into a right one: no press began, no click.
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(GoldButtonMouse, ADoubleClickIsOneClick)
+{
+    ButtonHost host;
+    GoldButton& button = host.button();
+    MouseLog log(button);
+    QSignalSpy clicks(&button, &GoldButton::Click);
+    // Through the window, as the platform delivers it: Qt turns the second
+    // press into a double click itself.
+    QWindow* window = host.window().windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(60, 28));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(log.text(), "Enter Move0 Down1 Click Up1 Down1 Up1");
+    EXPECT_EQ(button.PressedFlag(), 0);
+    // The next press clicks again.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(60, 28));
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST(GoldButtonMouse, NoKeyClicksTheButton)

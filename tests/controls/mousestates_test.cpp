@@ -74,8 +74,8 @@ private:
     }
 };
 
-// Script words: "d B x y" press, "m B x y" move, "u B x y" release (B is the
-// button mask: pressed or released button for d and u, held buttons for m),
+// Script words: "d B x y" press, "D B x y" the second press of a double click, "m B x y" move, "u B
+// x y" release (B is the button mask: pressed or released button for d and u, held buttons for m),
 // "f" focus lost, "|" marks the end of a step in the log.
 void RunScript(MouseStates& states, RecordingHost& host, const std::string& script)
 {
@@ -96,6 +96,8 @@ void RunScript(MouseStates& states, RecordingHost& host, const std::string& scri
         const MouseArgs args{static_cast<std::int16_t>(button), 0, x, y};
         if (word == "d") {
             states.MouseDown(args);
+        } else if (word == "D") {
+            states.DoubleClickPress(args);
         } else if (word == "m") {
             states.MouseMove(args, kWidth, kHeight);
         } else if (word == "u") {
@@ -145,6 +147,12 @@ const StatesCase kCases[] = {
      "m 0 40 8 d 1 40 8 u 1 40 8 | m 0 90 8 | m 0 91 8",
      "+cap Enter hover Move0 Down1 pressed normal Click normal Up1 | -cap Exit normal Move0 | "
      "Move0"},
+    {"a double click clicks once", "d 1 40 8 u 1 40 8 | D 1 40 8 | m 1 41 8 | u 1 40 8",
+     "Down1 pressed normal Click normal Up1 | Down1 | Move1 | normal Up1"},
+    {"a press after a double click clicks again",
+     "d 1 40 8 u 1 40 8 D 1 40 8 u 1 40 8 | d 1 40 8 u 1 40 8",
+     "Down1 pressed normal Click normal Up1 Down1 normal Up1 | Down1 pressed normal Click normal "
+     "Up1"},
     {"a right release while the left is held ends the press",
      "d 1 40 8 | d 2 40 8 | u 2 40 8 | u 1 40 8",
      "Down1 pressed | Down2 | normal Up2 | normal Up1"},

@@ -39,6 +39,18 @@ TEST_F(Form1HandOff, EachButtonHandsItsBoxOverUnchanged)
     EXPECT_TRUE(messages.shown.empty()) << "a hand-off shows nothing";
 }
 
+TEST_F(Form1HandOff, ADoubleClickHandsTheLinkOverOnce)
+{
+    shown();
+    child<QCheckBox>("Check1")->setChecked(false);
+    box(2)->setText(u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vZGwvYS5yYXJaWg=="_s);
+    QWidget* button = child(u"Command2"_s);
+    // Through the window, where Qt makes the second press a double click.
+    const QPoint at = button->mapTo(form.get(), button->rect().center());
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(urlOpener.links, QStringList{box(2)->text()});
+}
+
 /// Puts an `xdg-open` that records its arguments first on PATH.
 class RecordingXdgOpen : public Form1Fixture {
 protected:

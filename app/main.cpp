@@ -12,9 +12,12 @@
 #include "platform/qt/qtmessageboxservice.h"
 #include "platform/qt/systemtrayicon.h"
 #include "platform/qt/translations.h"
+#include "platform/qt/watchedclipboard.h"
 #include "platform/settings.h"
 #include "platform/socketlayer.h"
 #include "platform/tcpprobe.h"
+#include "platform/wayland/clipboardroute.h"
+#include "platform/wayland/datacontrolwatcher.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
 #include "ui/startupnetworkhook.h"
@@ -34,6 +37,9 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
 
+    // On Wayland the clipboard route decides the Qt platform, so it comes first.
+    const std::unique_ptr<wayland::DataControlWatcher> watcher =
+        wayland::PrepareClipboardWatching(std::cerr);
     QApplication app(argc, argv);
     // Wayland compositors and the desktop portal match the window to its menu entry by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kolvenar.Kolvenar"));
@@ -51,7 +57,9 @@ int main(int argc, char** argv)
     const Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
         OpenCodePage(settings.codePage, std::cerr, "kolvenar");
-    QtClipboard clipboard;
+    const std::unique_ptr<Clipboard> clipboard =
+        watcher ? std::unique_ptr<Clipboard>(std::make_unique<WatchedClipboard>(*watcher))
+                : std::make_unique<QtClipboard>();
     DesktopUrlOpener urlOpener;
     QtMessageBoxService messageBox;
     SystemTrayIcon tray;
@@ -62,7 +70,7 @@ int main(int argc, char** argv)
 
     Form1 form(Form1Services{
         messageBox,
-        clipboard,
+        *clipboard,
         urlOpener,
         tray,
         settings,

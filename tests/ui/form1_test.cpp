@@ -2,6 +2,7 @@
 // The main window: its controls, its start-up, the conversion ticks on the real
 // clipboard, the copy and clear actions and the tray flow.
 #include "form1fixture.h"
+#include "samplelinks.h"
 
 #include "platform/qt/clipboard.h"
 #include "ui/uistyle.h"
@@ -23,14 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kolvenar::testing {
 namespace {
-
-// http://example.com/dl/a.rar in the four link formats.
-const QString kAddress = QStringLiteral("http://example.com/dl/a.rar");
-const QString kThunder = QStringLiteral("thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vZGwvYS5yYXJaWg==");
-const QString kFlashGet =
-    QStringLiteral("flashget://W0ZMQVNIR0VUXWh0dHA6Ly9leGFtcGxlLmNvbS9kbC9hLnJhcltGTEFTSEdFVF0=&");
-const QString kQQ = QStringLiteral("qqdl://aHR0cDovL2V4YW1wbGUuY29tL2RsL2EucmFy");
-const QString kRayFile = QStringLiteral("fs2you://ZXhhbXBsZS5jb20vZGwvYS5yYXI=/");
 
 // A double click as Qt delivers it to a widget: press, release, double-click press, release.
 void doubleClick(QWidget* widget)

@@ -62,8 +62,20 @@ NetdiskActions::NetdiskActions(Form1& form)
         ConnectClick(button, this, [this] { extractNami(); });
 }
 
+void NetdiskActions::setNetdiskButtonsEnabled(bool enabled)
+{
+    // One netdisk request at a time: an older answer must never land over a newer one.
+    for (const char* name : {"Command6", "Command7", "Command115", "namiclick"}) {
+        if (QWidget* button = m_form.button(QString::fromLatin1(name)))
+            button->setEnabled(enabled);
+    }
+    m_busy = !enabled;
+}
+
 void NetdiskActions::resolve115(Line115 line)
 {
+    if (m_busy)
+        return;
     QLineEdit* text6 = m_form.textBox(6);
     const std::u16string pickCode = ExtractPickCode(toText(text6->text()), m_form.settings());
     if (pickCode.empty()) {
@@ -71,21 +83,33 @@ void NetdiskActions::resolve115(Line115 line)
         return;
     }
 
-    QWidget* button = m_form.button(QString::fromLatin1(buttonName(line)));
-    button->setEnabled(false);
+    struct Done {
+        PickCodeAnswer answer;
+        QString texthtm;
+        Resolution115 outcome;
+    };
+    setNetdiskButtonsEnabled(false);
     net::HttpClient* session = m_form.httpSession();
     const Settings& settings = m_form.settings();
     const CodePage& codePage = m_form.codePage();
     MousePointer& pointer = *m_pointer;
     const auto timeout = m_timeout;
-    const std::optional<PickCodeAnswer> answer = WaitOffGuiThread(
-        [&] { return FetchPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout); });
-    if (!answer || answer->error == net::HttpError::Aborted)
+    // The answer is read on the worker too: no answer, however built, holds up the window.
+    const std::optional<Done> done = WaitOffGuiThread([&] {
+        Done result;
+        result.answer = FetchPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout);
+        if (result.answer.error != net::HttpError::Aborted) {
+            result.texthtm = toQString(result.answer.text);
+            result.outcome = Resolve115Answer(result.answer.text, line);
+        }
+        return result;
+    });
+    if (!done || done->answer.error == net::HttpError::Aborted)
         return; // the program is quitting
-    m_form.texthtm()->setPlainText(toQString(answer->text));
-    button->setEnabled(true);
+    m_form.texthtm()->setPlainText(done->texthtm);
+    setNetdiskButtonsEnabled(true);
 
-    const Resolution115 outcome = Resolve115Answer(answer->text, line);
+    const Resolution115& outcome = done->outcome;
     if (outcome.message)
         m_form.messageBox().show(*outcome.message);
     if (outcome.resultBoxes) {
@@ -100,25 +124,32 @@ void NetdiskActions::resolve115(Line115 line)
 
 void NetdiskActions::extractNami()
 {
+    if (m_busy)
+        return;
     const std::u16string link = toText(m_form.textBox(7)->text());
     if (!IsNamiShareLink(link, m_form.settings().namiHost)) {
         m_form.messageBox().show(NamiInvalidLinkMessage());
         return;
     }
 
-    QWidget* button = m_form.button(QStringLiteral("namiclick"));
-    button->setEnabled(false);
+    struct Done {
+        QString namicode;
+        NamiExtraction outcome;
+    };
+    setNetdiskButtonsEnabled(false);
     net::HttpClient* session = m_form.httpSession();
     const CodePage& codePage = m_form.codePage();
     const auto timeout = m_timeout;
-    const std::optional<std::u16string> source =
-        WaitOffGuiThread([&] { return FetchNamiPage(session, link, codePage, timeout); });
-    if (!source)
+    const std::optional<Done> done = WaitOffGuiThread([&] {
+        const std::u16string source = FetchNamiPage(session, link, codePage, timeout);
+        return Done{toQString(source), ExtractNamiLink(source, codePage)};
+    });
+    if (!done)
         return; // the program is quitting
-    m_form.namicode()->setPlainText(toQString(*source));
-    button->setEnabled(true);
+    m_form.namicode()->setPlainText(done->namicode);
+    setNetdiskButtonsEnabled(true);
 
-    const NamiExtraction outcome = ExtractNamiLink(*source, codePage);
+    const NamiExtraction& outcome = done->outcome;
     m_form.namitext(1)->setText(toQString(outcome.namitext1));
     if (outcome.namitext2)
         m_form.namitext(2)->setText(toQString(*outcome.namitext2));

@@ -13,8 +13,9 @@ class Form1;
 class QtMousePointer;
 
 /// The 115 buttons (`Command6`, `Command7`, `Command115`) and the Nami button
-/// (`namiclick`) of the window. The requests run on a worker thread while the window
-/// waits in a local event loop; the pressed button stays disabled meanwhile. The
+/// (`namiclick`) of the window. The requests, and the reading of their answers, run on a
+/// worker thread while the window waits in a local event loop; all four buttons stay
+/// disabled meanwhile, so one netdisk request runs at a time. The
 /// decisions are the resolvers' own; this class only applies them to the controls.
 class NetdiskActions final : public QObject {
     Q_OBJECT
@@ -32,9 +33,12 @@ public:
     void extractNami();
 
 private:
+    void setNetdiskButtonsEnabled(bool enabled);
+
     Form1& m_form;
     QtMousePointer* m_pointer;
     std::chrono::milliseconds m_timeout{60000};
+    bool m_busy = false;
 };
 
 } // namespace kolvenar

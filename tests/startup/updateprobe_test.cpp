@@ -114,5 +114,31 @@ TEST(ProbeUpdateFile, WholeRequestIsBoundedByTenSeconds)
     EXPECT_FALSE(ProbeUpdateFile(client, "http://127.0.0.1:9/"));
 }
 
+// The update file moved (to another server, as to https today): the HEAD follows it, up to
+// five times.
+TEST(ProbeUpdateFile, FollowsRedirects)
+{
+    const auto client = net::OpenHttpSession(kUserAgent);
+    ASSERT_NE(client, nullptr);
+    UpdateServer target(200);
+    httplib::Server mover;
+    mover.Get(R"(/hop/(\d+))", [&](const httplib::Request& request, httplib::Response& response) {
+        const int left = std::stoi(request.matches[1]);
+        response.set_redirect(left == 0 ? target.url() : "/hop/" + std::to_string(left - 1));
+    });
+    const int port = mover.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { mover.listen_after_bind(); });
+    while (!mover.is_running())
+        std::this_thread::sleep_for(1ms);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/hop/";
+
+    EXPECT_TRUE(ProbeUpdateFile(*client, base + "0"));
+    EXPECT_TRUE(ProbeUpdateFile(*client, base + "4"));
+    EXPECT_FALSE(ProbeUpdateFile(*client, base + "5"));
+    EXPECT_EQ(target.methods(), (std::vector<std::string>{"HEAD", "HEAD"}));
+    mover.stop();
+    serving.join();
+}
+
 } // namespace
 } // namespace kolvenar

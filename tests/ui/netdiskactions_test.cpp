@@ -345,5 +345,60 @@ TEST_F(NetdiskWindow, QuittingEndsAWaitingRequest)
     }
 }
 
+// While any netdisk request waits, all four netdisk buttons are disabled: a second press can
+// start no request whose answer would land over the first one's.
+TEST_F(NetdiskWindow, OneNetdiskRequestAtATime)
+{
+    const char* const buttons[] = {"Command6", "Command7", "Command115", "namiclick"};
+    const std::string answer = fixture("answer-ok.json");
+    for (const char* pressed : {"Command7", "namiclick"}) {
+        SCOPED_TRACE(pressed);
+        start({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n",
+                300ms},
+               {answer}});
+        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+        form->textBox(7)->setText(q("http://" + host + "/d/3b1f0c9e"));
+        std::vector<std::string> enabledMeanwhile;
+        QTimer::singleShot(100ms, form.get(), [&] {
+            for (const char* name : buttons) {
+                if (form->button(QString::fromLatin1(name))->isEnabled())
+                    enabledMeanwhile.push_back(name);
+                click(name);
+            }
+        });
+        click(pressed);
+
+        EXPECT_TRUE(enabledMeanwhile.empty()) << enabledMeanwhile.front();
+        EXPECT_EQ(requests().size(), 1u);
+        for (const char* name : buttons)
+            EXPECT_TRUE(form->button(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+}
+
+// The file name of an answer in UTF-8 reads right, declared or not, as does one in the code page.
+TEST_F(NetdiskWindow, AnswerEncodings)
+{
+    const std::string utf8 = "{\"State\":true,\"FileName\":\"工具包.rar\",\"DownloadUrl\":[]}";
+    const std::string gbk = "{\"State\":true,\"FileName\":\"\xB9\xA4\xBE\xDF\xB0\xFC.rar\"}";
+    struct Row {
+        const char* name;
+        std::string answer;
+    };
+    const Row rows[] = {
+        {"UTF-8 declared", ScriptedHttpServer::answer(
+                               200, utf8, "Content-Type: application/json; charset=UTF-8\r\n")},
+        {"UTF-8 undeclared", ScriptedHttpServer::answer(200, utf8)},
+        {"code page", ScriptedHttpServer::answer(200, gbk)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start({{row.answer}});
+        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+        click("Command6");
+        EXPECT_EQ(form->text115(0)->text(), "工具包.rar");
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 } // namespace
 } // namespace kolvenar::testing

@@ -154,7 +154,7 @@ void GoldButton::SetOnHover(qint32 value)
 
 void GoldButton::SetSkinPicture(const QImage& value)
 {
-    m_skinPicture.take(value);
+    m_skinPicture.take(value, FaceColor());
     emit SkinPictureChanged();
     Redraw();
 }
@@ -162,7 +162,7 @@ void GoldButton::SetSkinPicture(const QImage& value)
 void GoldButton::SetStatePicture(PictureHolder& holder, const QImage& value,
                                  void (GoldButton::*changed)())
 {
-    holder.take(value);
+    holder.take(value, FaceColor());
     emit(this->*changed)();
     if (holder.loaded()) {
         ApplyMaskColor(holder);
@@ -257,6 +257,9 @@ void GoldButton::changeEvent(QEvent* event)
         }
         break;
     case QEvent::PaletteChange:
+        // The face under transparent pixels, and a system mask colour, follow the palette.
+        m_skinPicture.resetPixels(FaceColor());
+        ApplyMaskToStatePictures();
         Redraw();
         break;
     default:

@@ -228,6 +228,8 @@ private:
 
     void AssignFontToSurface();
     ColorValue Translate(ColorValue value) const;
+    /// The button face as a direct colour: under transparent picture pixels.
+    ColorValue FaceColor() const;
     QString InstanceName() const;
     QFont ContainerFont() const;
     void RelayDragOver(QDropEvent* event, qint16 state);

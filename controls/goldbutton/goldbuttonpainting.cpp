@@ -13,7 +13,7 @@ namespace kolvenar {
 
 void GoldButton::ApplyMaskColor(PictureHolder& holder)
 {
-    holder.resetPixels();
+    holder.resetPixels(FaceColor());
     if (m_useMaskColor) {
         holder.replaceColor(Translate(m_maskColor), Translate(m_pictureBackColor));
     }
@@ -32,6 +32,11 @@ void GoldButton::ApplyMaskToStatePictures()
 ColorValue GoldButton::Translate(ColorValue value) const
 {
     return TranslateColor(value, palette());
+}
+
+ColorValue GoldButton::FaceColor() const
+{
+    return Translate(SystemColor(kColorBtnFace));
 }
 
 void GoldButton::SetCaptionColor(ColorValue value)
@@ -94,7 +99,7 @@ void GoldButton::DrawButton(bool pressed, bool hover)
     const int w = m_surface.width();
     const int h = m_surface.height();
     const int textWidth = m_surface.measureText(m_caption);
-    m_surface.fill(Translate(SystemColor(kColorBtnFace)));
+    m_surface.fill(FaceColor());
 
     const bool skinLoaded = m_skinPicture.loaded();
     const bool flat = m_style == bsNormal || (m_style == bsSkin && !skinLoaded);

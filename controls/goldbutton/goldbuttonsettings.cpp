@@ -78,9 +78,9 @@ void GoldButton::ReadSettings(const PropertyBag& bag)
     m_maskColor = ReadInt(bag, QStringLiteral("MaskColor"), SystemColor(kColorBtnFace));
     m_useMaskColor = ReadBool(bag, QStringLiteral("UseMaskColor"), false);
 
-    m_skinPicture.take(ReadPicture(bag, QStringLiteral("SkinPicture")));
+    m_skinPicture.take(ReadPicture(bag, QStringLiteral("SkinPicture")), FaceColor());
     const auto readState = [&](PictureHolder& holder, const QString& key) {
-        holder.take(ReadPicture(bag, key));
+        holder.take(ReadPicture(bag, key), FaceColor());
         if (holder.loaded()) {
             ApplyMaskColor(holder);
         }

@@ -8,14 +8,16 @@
 namespace kolvenar {
 
 /// A hidden picture holder of the button: the picture as assigned, and the
-/// pixel copy that painting copies from (for state pictures possibly with the
-/// mask colour replaced).
+/// pixel copy that painting copies from: opaque, a picture with transparency
+/// composited over the button's face, for state pictures possibly with the
+/// mask colour replaced.
 class PictureHolder final {
 public:
     PictureHolder() = default;
 
-    /// Takes `picture` as assigned; the pixel copy becomes the picture itself.
-    void take(const QImage& picture);
+    /// Takes `picture` as assigned; the pixel copy becomes the picture itself
+    /// over `face` (a direct colour).
+    void take(const QImage& picture, ColorValue face);
     /// The picture as assigned, never the masked copy.
     const QImage& picture() const { return m_picture; }
     /// The pixels painting copies from (RGB32, the picture's own size).
@@ -26,8 +28,8 @@ public:
     int width() const { return m_pixels.width(); }
     int height() const { return m_pixels.height(); }
 
-    /// Rebuilds the pixel copy from the picture, undoing any replacement.
-    void resetPixels();
+    /// Rebuilds the pixel copy from the picture over `face`, undoing any replacement.
+    void resetPixels(ColorValue face);
     /// Sets every pixel of the copy that is exactly `mask` to `replacement`
     /// (both direct colours; an unresolved colour replaces nothing).
     void replaceColor(ColorValue mask, ColorValue replacement);

@@ -228,6 +228,7 @@ TEST(GoldButtonMouse, ADoubleClickIsOneClick)
     // The next press clicks again.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(60, 28));
     EXPECT_EQ(clicks.count(), 2);
+    QTest::mouseMove(window, QPoint(5, 5)); // the pointer leaves as the other tests expect
 }
 
 TEST(GoldButtonMouse, NoKeyClicksTheButton)

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <string>
+#include <tuple>
 
 namespace kolvenar {
 namespace {
@@ -454,6 +456,75 @@ TEST(GoldButtonPaint, MaskReplacementAndItsUndoing)
     EXPECT_EQ(QColor(button.Surface().pixel(shown)), kFace);
     button.SetMaskColor(SystemColor(25));
     EXPECT_EQ(QColor(button.Surface().pixel(shown)), kFace);
+}
+
+TEST(GoldButtonPaint, TransparentPicturePixelsShowTheFace)
+{
+    const QColor red(230, 20, 20);
+    const QColor half(0, 0, 255, 128);
+    const QColor green(0, 160, 0);
+    const QColor otherFace(90, 140, 190);
+    const auto blend = [](const QColor& over, const QColor& under) {
+        const double a = over.alphaF();
+        const auto mix = [a](int top, int bottom) { return top * a + bottom * (1 - a); };
+        return std::tuple{mix(over.red(), under.red()), mix(over.green(), under.green()),
+                          mix(over.blue(), under.blue())};
+    };
+    const auto near = [](const QColor& got, std::tuple<double, double, double> want) {
+        const auto [r, g, b] = want;
+        return std::abs(got.red() - r) <= 2 && std::abs(got.green() - g) <= 2 &&
+               std::abs(got.blue() - b) <= 2;
+    };
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(format);
+        ButtonHost host;
+        GoldButton& button = host.button();
+        button.SetCaption(QString());
+        button.SetOnUp(0);
+        button.SetAlignment(0);
+        QImage picture(6, 6, format);
+        picture.fill(Qt::transparent);
+        picture.setPixelColor(1, 1, red);
+        picture.setPixelColor(3, 3, half);
+        button.SetPicture(picture);
+        const QPoint origin(4, 6); // picture at 4, round((17 - 6) / 2 + 0.5) = 6
+        const auto at = [&](int x, int y) {
+            return QColor(button.Surface().pixel(origin + QPoint(x, y)));
+        };
+
+        EXPECT_EQ(at(0, 0), kFace) << "transparent";
+        EXPECT_EQ(at(1, 1), red) << "opaque";
+        EXPECT_TRUE(near(at(3, 3), blend(half, kFace))) << at(3, 3).name().toStdString();
+        EXPECT_EQ(button.Picture(), picture) << "the picture is kept as assigned";
+
+        // The mask colour (the system button face) now finds the transparent pixels.
+        button.SetPictureBackColor(Direct(green));
+        button.SetUseMaskColor(true);
+        EXPECT_EQ(at(0, 0), green);
+        EXPECT_EQ(at(1, 1), red);
+        button.SetUseMaskColor(false);
+        EXPECT_EQ(at(0, 0), kFace);
+
+        // A new palette is a new face under the transparent pixels.
+        QPalette palette = button.palette();
+        palette.setColor(QPalette::Button, otherFace);
+        button.setPalette(palette);
+        EXPECT_EQ(at(0, 0), otherFace);
+        EXPECT_TRUE(near(at(3, 3), blend(half, otherFace)));
+    }
+}
+
+TEST(GoldButtonPaint, TransparentSkinPixelsShowTheFace)
+{
+    ButtonHost host;
+    GoldButton& button = host.button();
+    button.SetCaption(QString());
+    QImage skin(82, 115, QImage::Format_ARGB32);
+    skin.fill(Qt::transparent);
+    button.SetSkinPicture(skin);
+    button.SetStyle(GoldButton::bsSkin);
+    EXPECT_TRUE(AllFace(button.Surface()));
 }
 
 TEST(GoldButtonPaint, DesignOutlineOnlyInDesignModeWithOnUpZero)

@@ -342,6 +342,14 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
         headersOk = headersOk && headers.append("Accept:");
     if (!hasHeader(request.headers, "Proxy-Connection"))
         headersOk = headersOk && headers.append("Proxy-Connection:");
+    if (request.method == "POST") {
+        // libcurl would add "Expect: 100-continue" for a larger body (a round trip
+        // lost waiting) and a form Content-Type the caller never chose.
+        if (!hasHeader(request.headers, "Expect"))
+            headersOk = headersOk && headers.append("Expect:");
+        if (!hasHeader(request.headers, "Content-Type"))
+            headersOk = headersOk && headers.append("Content-Type:");
+    }
     if (!headersOk) {
         response.error = HttpError::Other;
         return response;
@@ -377,10 +385,16 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     if (request.maxBodyBytes != 0)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(request.maxBodyBytes));
-    if (request.method == "HEAD")
+    if (request.method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    else if (request.method != "GET")
+    } else if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    } else if (request.method != "GET") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
 
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);

@@ -32,12 +32,14 @@ struct HttpCredential {
 
 /// One request, as plain values. Texts are bytes (already in the code page).
 /// On the wire: the request line (HTTP/1.1), Host, User-Agent, then exactly the lines
-/// of `headers`; no Accept, Expect or Proxy-Connection of the client's own, no body.
+/// of `headers`; no Accept, Expect, Content-Type or Proxy-Connection of the client's
+/// own. A POST adds its Content-Length and sends `body`; other methods send no body.
 /// Only http and https addresses are fetched, https with the server's certificate checked.
 struct HttpRequest {
-    std::string method = "GET";       // "GET" or "HEAD" (no body is read)
+    std::string method = "GET";       // "GET", "HEAD" (no body is read) or "POST"
     std::string url;                  // absolute: "http://host[:port]/path?query"
     std::vector<std::string> headers; // extra lines "Name: value", in order
+    std::string body;                 // POST: the bytes sent (its type is a header line)
     /// Phase bounds; 0 switches a bound off. Connect: until the connection stands.
     /// Send and receive: the longest time without progress before the request has
     /// gone out, and after it (waiting for the answer included).

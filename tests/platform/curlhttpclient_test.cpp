@@ -78,6 +78,43 @@ TEST_F(CurlHttpClientTest, AddsNoAcceptOfItsOwn)
                                         "\r\n");
 }
 
+// A POST is the request line, Host, User-Agent, the caller's lines and Content-Length,
+// then the body byte for byte; libcurl's Expect and form Content-Type never appear.
+TEST_F(CurlHttpClientTest, PostSendsTheBodyWithExactlyTheCallersHeaders)
+{
+    struct Row {
+        const char* name;
+        std::string body;
+        std::vector<std::string> headers;
+    };
+    const Row rows[] = {
+        {"JSON", R"({"jsonrpc":"2.0","id":1})", {"Content-Type: application/json"}},
+        {"larger than libcurl's Expect threshold",
+         std::string(2 * 1024 * 1024, 'x'),
+         {"Content-Type: application/json"}},
+        {"bytes of every value", std::string("a\0b\xFF\r\n", 6), {"Content-Type: text/plain"}},
+        {"empty body, no type", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedHttpServer server(always({{ScriptedHttpServer::answer(200, "{\"result\":1}")}}));
+        HttpRequest request = shortRequest("http://" + server.hostPort() + "/jsonrpc");
+        request.method = "POST";
+        request.headers = row.headers;
+        request.body = row.body;
+        const HttpResponse response = m_client->perform(request);
+        ASSERT_EQ(response.error, HttpError::None);
+        EXPECT_EQ(response.body, "{\"result\":1}");
+        ASSERT_EQ(server.requests().size(), 1u);
+        std::string expected = "POST /jsonrpc HTTP/1.1\r\nHost: " + server.hostPort() +
+                               "\r\nUser-Agent: " + kUserAgent + "\r\n";
+        for (const std::string& line : row.headers)
+            expected += line + "\r\n";
+        expected += "Content-Length: " + std::to_string(row.body.size()) + "\r\n\r\n" + row.body;
+        EXPECT_EQ(server.requests()[0], expected);
+    }
+}
+
 TEST_F(CurlHttpClientTest, AnswersOfEveryKind)
 {
     const std::string large = [] {

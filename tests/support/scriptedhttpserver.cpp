@@ -8,9 +8,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kolvenar::test {
+
+namespace {
+
+/// The Content-Length of a request head, 0 when it has none.
+size_t ContentLength(std::string head)
+{
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const size_t at = head.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return 0;
+    return static_cast<size_t>(std::strtoull(head.c_str() + at + 17, nullptr, 10));
+}
+
+} // namespace
 
 ScriptedHttpServer::ScriptedHttpServer(Script script) : m_script(std::move(script))
 {
@@ -85,6 +103,17 @@ void ScriptedHttpServer::handle(int connection)
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
+        if (!waitReadable(connection, 5000))
+            return;
+        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        request.append(buffer, static_cast<size_t>(got));
+    }
+    // A body announced by Content-Length is part of the request.
+    const size_t headerEnd = request.find("\r\n\r\n") + 4;
+    const size_t wanted = headerEnd + ContentLength(request.substr(0, headerEnd));
+    while (request.size() < wanted) {
         if (!waitReadable(connection, 5000))
             return;
         const ssize_t got = recv(connection, buffer, sizeof buffer, 0);

@@ -2,6 +2,8 @@
 #include "ui/form1.h"
 
 #include "core/conversioncycle.h"
+#include "core/linkfinder.h"
+#include "handoff/handofftarget.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
@@ -41,6 +43,9 @@ namespace kolvenar {
 namespace {
 
 constexpr int kTickMilliseconds = 1800;
+// The formats of `Text2`...`Text5`.
+constexpr LinkFormat kBoxFormats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
+                                      LinkFormat::RayFile};
 constexpr QColor kGreen{0, 128, 0}; // &H00008000&
 
 // Buttons all share one size: 1215 x 255 twips.
@@ -408,9 +413,26 @@ void Form1::tick()
 
 void Form1::handOff(int box)
 {
-    // The text goes to the desktop's opener unchanged, even when empty; nothing comes
-    // back and nothing is shown.
-    m_services.urlOpener.open(m_text[box - 1]->text());
+    // The text goes on unchanged; nothing comes back and nothing is shown.
+    const QString text = m_text[box - 1]->text();
+    const bool isLink = box > 1;
+    const HandOffTarget target = ChooseHandOffTarget(
+        isLink ? HandOffBox::Link : HandOffBox::RealAddress, m_services.urlOpener.handlerFor(text),
+        static_cast<bool>(m_services.sendToAria2));
+    switch (target) {
+    case HandOffTarget::Handler:
+        m_services.urlOpener.open(text);
+        break;
+    case HandOffTarget::Aria2: {
+        const std::u16string address = RealAddressOf(
+            text.toStdU16String(), isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
+            m_services.codePage);
+        m_services.sendToAria2(QString::fromStdU16String(address));
+        break;
+    }
+    case HandOffTarget::Nothing:
+        break;
+    }
 }
 
 void Form1::copyBox(QLineEdit* box)

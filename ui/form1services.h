@@ -3,6 +3,8 @@
 
 #include "ui/startuphook.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,8 @@ struct Form1Services {
     std::function<void()> quit;
     /// The start-up network checks; empty: go on.
     StartupHook startupHook = {};
+    /// Sends a real address to aria2; empty when no aria2 is configured.
+    std::function<void(const QString& address)> sendToAria2 = {};
 };
 
 } // namespace kolvenar

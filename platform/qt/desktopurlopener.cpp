@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/desktopurlopener.h"
 
+#include "handoff/urischeme.h"
+
 #include <QProcess>
 #include <QStringList>
 
 namespace kolvenar {
+
+SchemeHandler DesktopUrlOpener::handlerFor(const QString& link)
+{
+    return UriScheme(QStringView(link).utf16()).empty() ? SchemeHandler::None
+                                                        : SchemeHandler::Other;
+}
 
 void DesktopUrlOpener::open(const QString& link)
 {

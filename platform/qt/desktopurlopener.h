@@ -9,6 +9,8 @@ namespace kolvenar {
 /// one argument, exactly as given. No shell is involved.
 class DesktopUrlOpener final : public UrlOpener {
 public:
+    /// `xdg-open` reports nothing back: any text naming a scheme may have a handler.
+    SchemeHandler handlerFor(const QString& link) override;
     void open(const QString& link) override;
 };
 

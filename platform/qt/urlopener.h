@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "handoff/handofftarget.h"
+
 #include <QString>
 
 namespace kolvenar {
@@ -9,6 +11,9 @@ namespace kolvenar {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
+    /// What the desktop has registered for the scheme of `link`.
+    virtual SchemeHandler handlerFor(const QString& link) = 0;
+    /// Hands `link`, unchanged, to the program registered for its scheme.
     virtual void open(const QString& link) = 0;
 };
 

@@ -37,10 +37,12 @@ public:
     std::vector<Message> shown;
 };
 
-/// Keeps every link handed to it.
+/// Keeps every link handed to it; says the desktop has `handler` for every scheme.
 class RecordingUrlOpener final : public UrlOpener {
 public:
+    SchemeHandler handlerFor(const QString&) override { return handler; }
     void open(const QString& link) override { links.push_back(link); }
+    SchemeHandler handler = SchemeHandler::Other;
     QStringList links;
 };
 

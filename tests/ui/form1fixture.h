@@ -46,6 +46,7 @@ protected:
             },
             [this] { ++quits; },
             hook,
+            sendToAria2,
         });
         return *form;
     }
@@ -83,6 +84,7 @@ protected:
     RecordingUrlOpener urlOpener;
     FakeTrayIcon tray;
     StartupHook hook;
+    std::function<void(const QString&)> sendToAria2;
     bool sessionWorks = true;
     int sessionsOpened = 0;
     int quits = 0;

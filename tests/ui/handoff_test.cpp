@@ -51,6 +51,52 @@ TEST_F(Form1HandOff, ADoubleClickHandsTheLinkOverOnce)
     EXPECT_EQ(urlOpener.links, QStringList{box(2)->text()});
 }
 
+TEST_F(Form1HandOff, EachButtonGoesWhereItsHandlerAndAria2Say)
+{
+    QStringList sent;
+    const auto recordSent = [&](const QString& address) { sent.push_back(address); };
+    const QString address = u"http://example.com/dl/下载.rar"_s;
+    struct Row {
+        const char* name;
+        int button;
+        SchemeHandler handler;
+        bool aria2;
+        bool handedOver;
+        bool toAria2;
+    };
+    const Row rows[] = {
+        {"address to the browser", 1, SchemeHandler::Other, false, true, false},
+        {"address to aria2 instead of the browser", 1, SchemeHandler::Other, true, false, true},
+        {"thunder link to its manager", 2, SchemeHandler::Other, true, true, false},
+        {"flashget link with no manager", 3, SchemeHandler::None, false, false, false},
+        {"qqdl link handled only by Kolvenar", 4, SchemeHandler::Kolvenar, false, false, false},
+        {"rayfile link with no manager to aria2", 5, SchemeHandler::None, true, false, true},
+        {"thunder link handled only by Kolvenar to aria2", 2, SchemeHandler::Kolvenar, true, false,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        urlOpener.links.clear();
+        sent.clear();
+        urlOpener.handler = row.handler;
+        sendToAria2 = row.aria2 ? std::function<void(const QString&)>(recordSent) : nullptr;
+        make();
+        ASSERT_TRUE(form->load());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        child<QCheckBox>("Check1")->setChecked(false);
+        box(1)->setText(address);
+        form->tick(); // the links of the address
+        const QString handed = text(row.button);
+        ASSERT_FALSE(handed.isEmpty());
+        QTest::mouseClick(child(u"Command"_s + QString::number(row.button)), Qt::LeftButton);
+        EXPECT_EQ(urlOpener.links, row.handedOver ? QStringList{handed} : QStringList{});
+        // aria2 is given the real address, also for a link button.
+        EXPECT_EQ(sent, row.toAria2 ? QStringList{address} : QStringList{});
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 /// Puts an `xdg-open` that records its arguments first on PATH.
 class RecordingXdgOpen : public Form1Fixture {
 protected:

@@ -41,6 +41,7 @@ public:
 
 class NoUrlOpener final : public UrlOpener {
 public:
+    SchemeHandler handlerFor(const QString&) override { return SchemeHandler::None; }
     void open(const QString&) override {}
 };
 

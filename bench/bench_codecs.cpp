@@ -5,10 +5,17 @@
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"
 
-#include <benchmark/benchmark.h>
+#include "ratio.h"
 
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -31,12 +38,12 @@ std::u16string MakeText(size_t bytes, bool chinese)
             text.push_back(kChars[rng() % (std::size(kChars) - 1)]);
         return text;
     }
+    std::string pairs;
     for (size_t i = 0; i < bytes / 2; ++i) {
-        const std::string pair = {static_cast<char>(0xB0 + rng() % 0x27),
-                                  static_cast<char>(0xA1 + rng() % 0x5E)};
-        text += Cp936().toText(pair);
+        pairs.push_back(static_cast<char>(0xB0 + rng() % 0x27));
+        pairs.push_back(static_cast<char>(0xA1 + rng() % 0x5E));
     }
-    return text;
+    return Cp936().toText(pairs);
 }
 
 const std::u16string kAddress = u"http://dl.example.com/downloads/2026/12/software/"
@@ -75,6 +82,83 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Base64Encode)->Apply(Sizes);
 BENCHMARK(BM_Base64Decode)->Apply(Sizes);
+
+/// The yardstick of decoding Chinese text: OpenSSL's Base64 decoder on the symbols as bytes,
+/// then one iconv call from CP936 into UTF-16, each into a buffer of the final size.
+class OpenSslIconvPipeline {
+public:
+    OpenSslIconvPipeline() : m_cd(iconv_open("UTF-16LE", "CP936")) {}
+    ~OpenSslIconvPipeline() { iconv_close(m_cd); }
+    OpenSslIconvPipeline(const OpenSslIconvPipeline&) = delete;
+    OpenSslIconvPipeline& operator=(const OpenSslIconvPipeline&) = delete;
+
+    std::u16string decode(const std::string& symbols) const
+    {
+        std::string bytes(symbols.size() / 4 * 3, '\0');
+        const int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                        reinterpret_cast<const unsigned char*>(symbols.data()),
+                                        static_cast<int>(symbols.size()));
+        // EVP_DecodeBlock counts the pad symbols' bytes too.
+        size_t size = got < 0 ? 0 : static_cast<size_t>(got);
+        for (size_t i = symbols.size(); i > 0 && symbols[i - 1] == '=' && size > 0; --i)
+            --size;
+        std::u16string text(size, u'\0');
+        char* in = bytes.data();
+        size_t inLeft = size;
+        char* out = reinterpret_cast<char*>(text.data());
+        size_t outLeft = text.size() * 2;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(m_cd, &in, &inLeft, &out, &outLeft);
+        text.resize(text.size() - outLeft / 2);
+        return text;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+/// Base64Decode of Chinese text against the OpenSSL + iconv pipeline, in turn, in batches
+/// of about a millisecond; the ratio is the pipeline's time over Base64Decode's.
+void BM_Base64DecodeAgainstOpenSslIconv(benchmark::State& state)
+{
+    const auto size = static_cast<size_t>(state.range(0));
+    const std::u16string text = MakeText(size, true);
+    const std::u16string symbols = Base64Encode(text, Cp936());
+    const std::string symbolBytes(symbols.begin(), symbols.end());
+    const OpenSslIconvPipeline pipeline;
+    if (Base64Decode(symbols, Cp936()) != text || pipeline.decode(symbolBytes) != text) {
+        state.SkipWithError("the two decoders disagree");
+        return;
+    }
+    const size_t repeats = std::max<size_t>(1, (1 << 20) / size);
+    std::vector<double> ratios;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (size_t i = 0; i < repeats; ++i)
+            benchmark::DoNotOptimize(Base64Decode(symbols, Cp936()));
+        const auto middle = Clock::now();
+        for (size_t i = 0; i < repeats; ++i)
+            benchmark::DoNotOptimize(pipeline.decode(symbolBytes));
+        const auto end = Clock::now();
+        const std::chrono::duration<double> ours = middle - start, theirs = end - middle;
+        ratios.push_back(theirs / ours);
+        state.SetIterationTime(ours.count() / static_cast<double>(repeats));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(symbols.size()));
+    bench::ReportRatio(state, ratios, 1.0, bench::Goal::AtLeast, "speed / OpenSSL+iconv");
+}
+BENCHMARK(BM_Base64DecodeAgainstOpenSslIconv)
+    ->ArgName("bytes")
+    ->Arg(64)
+    ->Arg(1 << 10)
+    ->Arg(4 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->UseManualTime()
+    ->Iterations(21);
 
 // The yardstick in the same run: a plain scalar Base64 loop on raw bytes, no text,
 // no code page, strict alphabet table.

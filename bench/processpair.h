@@ -3,6 +3,8 @@
 // Whole-process runs of a program against its yardstick, taken in turn (A B A B ...), and
 // the ratio of each pair: pairing keeps the ratio meaningful while the machine's speed
 // drifts (other builds running). The goal is printed beside the median ratio.
+#include "ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -65,18 +67,8 @@ inline ProcessRun RunProcess(const std::vector<std::string>& argv, const std::st
     return run;
 }
 
-inline double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-/// The paired ratios of a benchmark, reported as counters: `ratio` (median of A/B by
-/// wall time), `cpu_ratio` (the same by CPU time), their spread, and `goal`; the label
-/// says whether the goal is met (ratio at most the goal).
+/// The paired ratios of a benchmark by wall time, with the goal (at most), the median ratio
+/// by CPU time and the peak memory of each side.
 class PairedRatios {
 public:
     explicit PairedRatios(double goal) : m_goal(goal) {}
@@ -89,19 +81,14 @@ public:
         m_peakB = std::max(m_peakB, b.peakMiB);
     }
 
-    void report(benchmark::State& state, const char* what) const
+    void report(benchmark::State& state, const std::string& what) const
     {
         if (m_wall.empty())
             return;
-        const double ratio = Median(m_wall);
-        state.counters["ratio"] = ratio;
-        state.counters["min"] = *std::min_element(m_wall.begin(), m_wall.end());
-        state.counters["max"] = *std::max_element(m_wall.begin(), m_wall.end());
+        ReportRatio(state, m_wall, m_goal, Goal::AtMost, what);
         state.counters["cpu_ratio"] = Median(m_cpu);
-        state.counters["goal"] = m_goal;
         state.counters["peak_MiB"] = m_peakA;
         state.counters["ref_peak_MiB"] = m_peakB;
-        state.SetLabel(std::string(what) + (ratio <= m_goal ? ": goal met" : ": GOAL MISSED"));
     }
 
 private:

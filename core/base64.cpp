@@ -110,12 +110,12 @@ inline __m128i SymbolValues(__m128i c)
 /// one group per 32-bit lane (the top byte of each lane is 0).
 inline __m128i PackGroups(__m128i v)
 {
+    // Pairs of 6-bit values into 12 bits in each 16-bit lane, then pairs of those into
+    // 24 bits in each 32-bit lane with one multiply-add.
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), 6),
+                                       _mm_srli_epi16(v, 8));
+    const __m128i g = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
     const __m128i ff = _mm_set1_epi32(0xFF);
-    const __m128i a = _mm_slli_epi32(_mm_and_si128(v, ff), 18);
-    const __m128i b = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 8), ff), 12);
-    const __m128i c = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), 6);
-    const __m128i d = _mm_srli_epi32(v, 24);
-    const __m128i g = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
     return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(g, 16), ff),
                                      _mm_and_si128(g, _mm_set1_epi32(0xFF00))),
                         _mm_slli_epi32(_mm_and_si128(g, ff), 16));
@@ -126,17 +126,15 @@ inline __m128i PackGroups(__m128i v)
 /// chars, or as UTF-16 units one byte each (then `highBits` collects the bytes' top bits
 /// so the caller knows whether they were all ASCII). `Unit` is a byte, or a UTF-16 unit
 /// below 0x80.
-template <typename String, typename Unit>
-String DecodeData(const Unit* __restrict in, size_t n, std::uint32_t* highBits = nullptr)
+/// `dst` has room for floor(3n/4) + 1 units: each group stores four units and moves on
+/// by three.
+template <typename Out, typename Unit>
+void DecodeTo(const Unit* __restrict in, size_t n, Out* __restrict dst,
+              std::uint32_t* highBits = nullptr)
 {
-    using Out = typename String::value_type;
     const auto value = [](Unit u) -> std::uint32_t {
         return kValues[static_cast<std::uint8_t>(u)];
     };
-    const size_t size = n * 3 / 4;
-    // One unit of slack: each group stores four units and moves on by three.
-    String out(size + 1, Out{});
-    Out* __restrict dst = out.data();
     std::uint32_t bits = 0;
     size_t i = 0;
 #if defined(__SSE2__)
@@ -206,9 +204,17 @@ String DecodeData(const Unit* __restrict in, size_t n, std::uint32_t* highBits =
         if (rest == 3)
             dst[1] = static_cast<Out>(static_cast<unsigned char>(v >> 8));
     }
-    out.resize(size);
     if (highBits)
         *highBits = bits & 0x808080;
+}
+
+template <typename String, typename Unit>
+String DecodeData(const Unit* __restrict in, size_t n, std::uint32_t* highBits = nullptr)
+{
+    const size_t size = n * 3 / 4;
+    String out(size + 1, typename String::value_type{});
+    DecodeTo(in, n, out.data(), highBits);
+    out.resize(size);
     return out;
 }
 
@@ -239,10 +245,46 @@ size_t FindEquals(std::u16string_view text)
 
 /// The length of the data (the symbols before the first "="), and whether all of it is
 /// ASCII.
-template <typename Unit> std::pair<size_t, bool> ScanData(std::basic_string_view<Unit> symbols)
+std::pair<size_t, bool> ScanData(std::string_view symbols)
 {
     const size_t n = FindEquals(symbols);
     return {n, IsAscii(symbols.substr(0, n))};
+}
+
+std::pair<size_t, bool> ScanData(std::u16string_view symbols)
+{
+#if defined(__SSE2__)
+    // One pass for both: links are long runs of symbols with the "=" near the end.
+    const char16_t* p = symbols.data();
+    const size_t size = symbols.size();
+    __m128i bits = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int equals = _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')));
+        if (equals != 0) {
+            const size_t n =
+                i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(equals))) / 2;
+            alignas(16) std::uint16_t lanes[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
+            std::uint16_t seen = 0;
+            for (std::uint16_t lane : lanes)
+                seen |= lane;
+            return {n, seen < 0x80 && IsAscii(symbols.substr(i, n - i))};
+        }
+        bits = _mm_or_si128(bits, units);
+    }
+    alignas(16) std::uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
+    std::uint16_t seen = 0;
+    for (std::uint16_t lane : lanes)
+        seen |= lane;
+    const size_t n = i + FindEquals(symbols.substr(i));
+    return {n, seen < 0x80 && IsAscii(symbols.substr(i, n - i))};
+#else
+    const size_t n = FindEquals(symbols);
+    return {n, IsAscii(symbols.substr(0, n))};
+#endif
 }
 
 } // namespace
@@ -295,12 +337,19 @@ std::u16string Base64DecodeWith(std::u16string_view text, const CodePage& codePa
 {
     const auto [n, ascii] = ScanData(text);
     if (ascii && codePage.asciiCompatible()) {
-        // Decode straight into text; only bytes beyond ASCII need reading.
+        // Decode into bytes, on the stack when they are few (a link); ASCII bytes are text
+        // already, only bytes beyond ASCII need reading.
+        const size_t size = n * 3 / 4;
         std::uint32_t highBits = 0;
-        std::u16string out = DecodeData<std::u16string>(text.data(), n, &highBits);
-        if (highBits == 0)
-            return out;
-        return readBytes(std::string(out.begin(), out.end()), codePage);
+        constexpr size_t kOnStack = 2048;
+        if (size < kOnStack) {
+            char bytes[kOnStack + 1];
+            DecodeTo(text.data(), n, bytes, &highBits);
+            const std::string_view view(bytes, size);
+            return highBits == 0 ? WidenAscii(view) : readBytes(view, codePage);
+        }
+        const std::string bytes = DecodeData<std::string>(text.data(), n, &highBits);
+        return highBits == 0 ? WidenAscii(bytes) : readBytes(bytes, codePage);
     }
     return readBytes(Base64DecodeBytes(codePage.toBytes(text)), codePage);
 }

@@ -131,7 +131,7 @@ int ScoreUtf8Reading(std::u16string_view text, const CodePage& codePage, bool gb
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 {
     std::u16string text;
-    if (!AppendUtf8(bytes, text))
+    if (!AppendValidUtf8(bytes, text))
         return std::nullopt;
     return text;
 }

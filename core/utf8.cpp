@@ -3,19 +3,25 @@
 
 #include "platform/asciitext.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdint>
+#include <cstring>
+
 namespace kolvenar {
 
 namespace {
 
-/// Length and value of the sequence at `i`, or length 0 when it is not valid UTF-8.
+/// Length and value of the sequence at `p`, or length 0 when it is not valid UTF-8.
 struct Sequence {
     size_t length;
     char32_t value;
 };
 
-Sequence ReadSequence(std::string_view bytes, size_t i)
+inline Sequence ReadSequence(const unsigned char* p, size_t left)
 {
-    const auto b = static_cast<unsigned char>(bytes[i]);
+    const unsigned char b = p[0];
     size_t length;
     char32_t c;
     char32_t minimum;
@@ -28,10 +34,10 @@ Sequence ReadSequence(std::string_view bytes, size_t i)
     } else {
         return {0, 0};
     }
-    if (length > bytes.size() - i)
+    if (length > left)
         return {0, 0};
     for (size_t k = 1; k < length; ++k) {
-        const auto cont = static_cast<unsigned char>(bytes[i + k]);
+        const unsigned char cont = p[k];
         if ((cont & 0xC0) != 0x80)
             return {0, 0};
         c = c << 6 | (cont & 0x3F);
@@ -41,23 +47,95 @@ Sequence ReadSequence(std::string_view bytes, size_t i)
     return {length, c};
 }
 
-void AppendCodePoint(char32_t c, std::string& out)
+/// The number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
+inline unsigned AsciiRun16(const unsigned char* p)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+#if defined(__SSE2__)
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+#else
+    unsigned n = 0;
+    while (n < 16 && p[n] < 0x80)
+        ++n;
+    return n;
+#endif
+}
+
+/// UTF-8 into UTF-16 at `dst` (room for one unit a byte). With `kStrict` it stops at the
+/// first invalid sequence and gives null; otherwise each bad byte becomes U+FFFD and
+/// `valid` turns false.
+template <bool kStrict>
+char16_t* DecodeInto(const unsigned char* p, const unsigned char* end, char16_t* dst, bool& valid)
+{
+    while (p < end) {
+        if (end - p >= 16) {
+            const unsigned run = AsciiRun16(p);
+            for (unsigned k = 0; k < run; ++k)
+                dst[k] = p[k];
+            p += run;
+            dst += run;
+            if (run == 16)
+                continue;
+        }
+        if (*p < 0x80) {
+            *dst++ = *p++;
+            continue;
+        }
+        const Sequence s = ReadSequence(p, static_cast<size_t>(end - p));
+        if (s.length == 0) {
+            if constexpr (kStrict)
+                return nullptr;
+            *dst++ = u'\uFFFD';
+            valid = false;
+            ++p;
+            continue;
+        }
+        if (s.value >= 0x10000) {
+            *dst++ = static_cast<char16_t>(0xD800 + ((s.value - 0x10000) >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + ((s.value - 0x10000) & 0x3FF));
+        } else {
+            *dst++ = static_cast<char16_t>(s.value);
+        }
+        p += s.length;
     }
+    return dst;
+}
+
+template <bool kStrict> bool Decode(std::string_view bytes, std::u16string& text)
+{
+    const size_t start = text.size();
+    // Never more units than bytes: a four-byte sequence gives two units.
+    text.resize(start + bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool valid = true;
+    char16_t* end = DecodeInto<kStrict>(p, p + bytes.size(), text.data() + start, valid);
+    if (end == nullptr) {
+        text.resize(start);
+        return false;
+    }
+    text.resize(static_cast<size_t>(end - text.data()));
+    return valid;
+}
+
+inline char* PutCodePoint(char32_t c, char* out)
+{
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return out + 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return out + 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return out + 4;
 }
 
 } // namespace
@@ -71,58 +149,44 @@ bool AppendUtf8(std::string_view bytes, std::u16string& text)
             text[start + i] = static_cast<unsigned char>(bytes[i]);
         return true;
     }
-    bool valid = true;
-    text.reserve(text.size() + bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            text.push_back(b);
-            ++i;
-            continue;
-        }
-        const Sequence s = ReadSequence(bytes, i);
-        if (s.length == 0) {
-            text.push_back(u'\uFFFD');
-            valid = false;
-            ++i;
-            continue;
-        }
-        if (s.value >= 0x10000) {
-            text.push_back(static_cast<char16_t>(0xD800 + ((s.value - 0x10000) >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + ((s.value - 0x10000) & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(s.value));
-        }
-        i += s.length;
-    }
-    return valid;
+    return Decode<false>(bytes, text);
 }
 
-void AppendUtf16(std::u16string_view text, std::string& bytes)
+bool AppendValidUtf8(std::string_view bytes, std::u16string& text)
 {
+    return Decode<true>(bytes, text);
+}
+
+void AppendUtf16(std::u16string_view text, std::string& bytes, LoneSurrogate lone)
+{
+    const size_t start = bytes.size();
     if (IsAscii(text)) {
-        const size_t start = bytes.size();
         bytes.resize(start + text.size());
         for (size_t i = 0; i < text.size(); ++i)
             bytes[start + i] = static_cast<char>(text[i]);
         return;
     }
-    bytes.reserve(bytes.size() + text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Three bytes a unit at most: a pair of units gives four.
+    bytes.resize(start + text.size() * 3);
+    char* out = bytes.data() + start;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c < 0x80) {
-            bytes.push_back(static_cast<char>(c));
-        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] < 0xE000) {
-            AppendCodePoint(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00),
-                            bytes);
+            *out++ = static_cast<char>(c);
+        } else if (c < 0xD800 || c >= 0xE000) {
+            out = PutCodePoint(c, out);
+        } else if (c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            out = PutCodePoint(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00),
+                               out);
             ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            AppendCodePoint(0xFFFD, bytes);
+        } else if (lone == LoneSurrogate::QuestionMark) {
+            *out++ = '?';
         } else {
-            AppendCodePoint(c, bytes);
+            out = PutCodePoint(0xFFFD, out);
         }
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
 } // namespace kolvenar

@@ -11,7 +11,15 @@ namespace kolvenar {
 /// Returns false when there was any.
 bool AppendUtf8(std::string_view bytes, std::u16string& text);
 
-/// Appends UTF-16 `text` to `bytes` as UTF-8; a lone surrogate becomes U+FFFD.
-void AppendUtf16(std::u16string_view text, std::string& bytes);
+/// AppendUtf8 of strictly valid UTF-8 only: returns false, leaving `text` as it was, at
+/// the first invalid sequence.
+bool AppendValidUtf8(std::string_view bytes, std::u16string& text);
+
+/// What stands for a lone surrogate, which has no UTF-8 form.
+enum class LoneSurrogate { Replacement, QuestionMark };
+
+/// Appends UTF-16 `text` to `bytes` as UTF-8; a lone surrogate becomes U+FFFD (or "?").
+void AppendUtf16(std::u16string_view text, std::string& bytes,
+                 LoneSurrogate lone = LoneSurrogate::Replacement);
 
 } // namespace kolvenar

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
+#include "core/utf8.h"
 #include "platform/asciitext.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <iconv.h>
 #include <mutex>
 #include <ostream>
+#include <string_view>
 
 namespace kolvenar {
 
@@ -17,6 +19,16 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+/// Whether `name` is UTF-8, which the program's own converter handles: it is faster than
+/// iconv and agrees with it (invalid bytes one U+FFFD each, a lone surrogate "?").
+bool IsUtf8Name(std::string_view name)
+{
+    std::string upper;
+    for (char c : name)
+        upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return upper == "UTF-8" || upper == "UTF8";
+}
 
 /// One iconv descriptor and the lock that serialises its use.
 class Converter {
@@ -35,32 +47,101 @@ public:
 
     bool valid() const { return m_cd != kNoDescriptor; }
 
-    /// Converts `in`, appending to `out` (a byte buffer). `onError` is called with the
-    /// remaining input when a sequence cannot be converted; it returns how many input
-    /// bytes to skip and appends its replacement to `out`.
-    template <typename OnError>
-    void run(const char* in, size_t inLeft, std::string& out, OnError onError) const
+    /// Converts `in`, appending to `out` (a byte or UTF-16 string) in one iconv call where
+    /// the room guessed from `unitsPerByte` suffices: glibc converts several times slower
+    /// through a small buffer. `onError` is called with the remaining input when a
+    /// sequence cannot be converted; it returns how many input bytes to skip and the
+    /// replacement units to put in their place.
+    template <typename String, typename OnError>
+    void run(const char* in, size_t inLeft, String& out, double unitsPerByte, OnError onError) const
     {
+        using Unit = typename String::value_type;
         std::lock_guard lock(m_mutex);
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char buffer[4096];
+        size_t used = out.size();
+        out.resize(used + static_cast<size_t>(static_cast<double>(inLeft) * unitsPerByte) + 8);
         while (inLeft > 0) {
             char* src = const_cast<char*>(in);
-            char* dst = buffer;
-            size_t dstLeft = sizeof buffer;
+            char* dst = reinterpret_cast<char*>(out.data() + used);
+            size_t dstLeft = (out.size() - used) * sizeof(Unit);
             const size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
             const int error = errno;
-            out.append(buffer, static_cast<size_t>(dst - buffer));
+            used = static_cast<size_t>(reinterpret_cast<Unit*>(dst) - out.data());
             in = src;
-            if (rc != static_cast<size_t>(-1) || error == E2BIG)
+            if (rc != static_cast<size_t>(-1))
+                break;
+            if (error == E2BIG) {
+                out.resize(out.size() * 2 + 16);
                 continue;
+            }
             // EILSEQ (not convertible) or EINVAL (incomplete at the end): skip the
             // offending unit and put the replacement in its place.
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t skip = std::min(inLeft, onError(in, inLeft, out));
-            in += skip;
-            inLeft -= skip;
+            const auto [skip, replacement] = onError(in, inLeft);
+            if (out.size() - used < replacement.size() + 8)
+                out.resize(out.size() * 2 + 16);
+            std::copy(replacement.begin(), replacement.end(), out.begin() + used);
+            used += replacement.size();
+            in += std::min(inLeft, skip);
+            inLeft -= std::min(inLeft, skip);
         }
+        out.resize(used);
+    }
+
+    /// Converts code-page `bytes` into UCS-4 (glibc's own inner form, so iconv takes one
+    /// step instead of two and a small buffer costs nothing) and from there into UTF-16,
+    /// appending to `text`. A byte sequence iconv refuses becomes one U+FFFD a byte.
+    void decode(std::string_view bytes, std::u16string& text) const
+    {
+        std::lock_guard lock(m_mutex);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char32_t chunk[1024];
+        char* src = const_cast<char*>(bytes.data());
+        size_t inLeft = bytes.size();
+        size_t used = text.size();
+        // A byte gives at most one unit in the code pages the program meets; more grows.
+        text.resize(used + bytes.size() + 2);
+        while (inLeft > 0) {
+            char* dst = reinterpret_cast<char*>(chunk);
+            size_t dstLeft = sizeof chunk;
+            const size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
+            const int error = errno;
+            const size_t got = static_cast<size_t>(reinterpret_cast<char32_t*>(dst) - chunk);
+            const bool refused = rc == static_cast<size_t>(-1) && error != E2BIG;
+            if (text.size() - used < 2 * got + 1)
+                text.resize(used + 2 * got + 1 + (text.size() - used) * 2);
+            char16_t* out = text.data() + used;
+            // Mostly the chunk is plain BMP text: narrow it in two loops the compiler
+            // vectorises.
+            bool plain = true;
+            for (size_t k = 0; k < got; ++k)
+                plain &= chunk[k] < 0xD800 || (chunk[k] >= 0xE000 && chunk[k] < 0x10000);
+            for (size_t k = 0; plain && k < got; ++k)
+                out[k] = static_cast<char16_t>(chunk[k]);
+            if (plain)
+                out += got;
+            for (size_t k = 0; !plain && k < got; ++k) {
+                const char32_t c = chunk[k];
+                if (c < 0xD800 || (c >= 0xE000 && c < 0x10000)) {
+                    *out++ = static_cast<char16_t>(c);
+                } else if (c >= 0x10000 && c <= 0x10FFFF) {
+                    *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                    *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                } else {
+                    *out++ = kReplacement; // no character, whatever the code page says
+                }
+            }
+            used = static_cast<size_t>(out - text.data());
+            if (!refused)
+                continue;
+            // EILSEQ (not convertible) or EINVAL (incomplete at the end): skip the
+            // offending byte and put the replacement in its place.
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            text[used++] = kReplacement;
+            ++src;
+            --inLeft;
+        }
+        text.resize(used);
     }
 
 private:
@@ -68,16 +149,47 @@ private:
     mutable std::mutex m_mutex;
 };
 
+/// How many input bytes an error skips, and what stands in their place.
+template <typename Unit> struct Skip {
+    size_t bytes;
+    std::basic_string_view<Unit> replacement;
+};
+
+/// The UTF-16 units at `rest` (host order from UTF-16LE).
+char16_t UnitAt(const char* rest)
+{
+    char16_t unit;
+    std::memcpy(&unit, rest, 2);
+    if constexpr (std::endian::native != std::endian::little)
+        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+    return unit;
+}
+
+/// One character the code page lacks: "?" as Windows writes it. A surrogate pair is one
+/// character, a lone surrogate is one unit.
+Skip<char> UnmappableCharacter(const char* rest, size_t left)
+{
+    const char16_t first = UnitAt(rest);
+    if (first >= 0xD800 && first < 0xDC00 && left >= 4) {
+        const char16_t second = UnitAt(rest + 2);
+        if (second >= 0xDC00 && second < 0xE000)
+            return {4, "?"};
+    }
+    return {2, "?"};
+}
+
 } // namespace
 
 struct CodePage::Impl {
     std::string name;
     Converter encoder; // UTF-16LE -> code page
-    Converter decoder; // code page -> UTF-16LE
+    Converter decoder; // code page -> UCS-4
     bool asciiCompatible = false;
+    bool utf8 = false; // the program's own converter instead of iconv
 
     explicit Impl(std::string n)
-        : name(std::move(n)), encoder(name, "UTF-16LE"), decoder("UTF-16LE", name)
+        : name(std::move(n)), encoder(name, "UTF-16LE"), decoder("WCHAR_T", name),
+          utf8(IsUtf8Name(name))
     {
     }
 };
@@ -95,10 +207,9 @@ CodePage::CodePage(std::string name) : m_impl(std::make_unique<Impl>(std::move(n
         expected.push_back(static_cast<char>(c));
     }
     std::string bytes;
-    m_impl->encoder.run(reinterpret_cast<const char*>(ascii.data()), ascii.size() * 2, bytes,
-                        [](const char*, size_t, std::string& out) {
-                            out.push_back('\0');
-                            return size_t{2};
+    m_impl->encoder.run(reinterpret_cast<const char*>(ascii.data()), ascii.size() * 2, bytes, 1.0,
+                        [](const char*, size_t) {
+                            return Skip<char>{2, std::string_view("", 1)};
                         });
     m_impl->asciiCompatible = bytes == expected;
 }
@@ -136,7 +247,10 @@ std::string CodePage::toBytes(std::u16string_view text) const
             out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
         return out;
     }
-    out.reserve(text.size() * 2);
+    if (m_impl->utf8) {
+        AppendUtf16(text, out, LoneSurrogate::QuestionMark);
+        return out;
+    }
     std::u16string little; // iconv wants UTF-16LE; char16_t is host order
     const char* in = reinterpret_cast<const char*>(text.data());
     if constexpr (std::endian::native != std::endian::little) {
@@ -145,25 +259,8 @@ std::string CodePage::toBytes(std::u16string_view text) const
             little.push_back(static_cast<char16_t>((c >> 8) | (c << 8)));
         in = reinterpret_cast<const char*>(little.data());
     }
-    m_impl->encoder.run(in, text.size() * 2, out,
-                        [](const char* rest, size_t left, std::string& o) {
-                            // One character the code page lacks: "?" as Windows writes it. A
-                            // surrogate pair is one character, a lone surrogate is one unit.
-                            o.push_back('?');
-                            char16_t first;
-                            std::memcpy(&first, rest, 2);
-                            if constexpr (std::endian::native != std::endian::little)
-                                first = static_cast<char16_t>((first >> 8) | (first << 8));
-                            if (first >= 0xD800 && first < 0xDC00 && left >= 4) {
-                                char16_t second;
-                                std::memcpy(&second, rest + 2, 2);
-                                if constexpr (std::endian::native != std::endian::little)
-                                    second = static_cast<char16_t>((second >> 8) | (second << 8));
-                                if (second >= 0xDC00 && second < 0xE000)
-                                    return size_t{4};
-                            }
-                            return size_t{2};
-                        });
+    // Two bytes a character covers the double-byte code pages in one call.
+    m_impl->encoder.run(in, text.size() * 2, out, 1.0, UnmappableCharacter);
     return out;
 }
 
@@ -178,20 +275,11 @@ std::u16string CodePage::toText(std::string_view bytes) const
             out.push_back(static_cast<unsigned char>(c));
         return out;
     }
-    std::string raw;
-    raw.reserve(bytes.size() * 2);
-    m_impl->decoder.run(bytes.data(), bytes.size(), raw, [](const char*, size_t, std::string& o) {
-        const char replacement[2] = {static_cast<char>(kReplacement & 0xFF),
-                                     static_cast<char>(kReplacement >> 8)};
-        o.append(replacement, 2);
-        return size_t{1};
-    });
-    out.resize(raw.size() / 2);
-    std::memcpy(out.data(), raw.data(), out.size() * 2);
-    if constexpr (std::endian::native != std::endian::little) {
-        for (char16_t& c : out)
-            c = static_cast<char16_t>((c >> 8) | (c << 8));
+    if (m_impl->utf8) {
+        AppendUtf8(bytes, out);
+        return out;
     }
+    m_impl->decoder.decode(bytes, out);
     return out;
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -122,6 +127,133 @@ TEST(CodePage, SeveralThreadsConvertAtOnce)
         thread.join();
     for (int f : failures)
         EXPECT_EQ(f, 0);
+}
+
+/// The plain way: iconv through a small buffer, one U+FFFD (or "?") per unit it refuses,
+/// as the conversions are specified. The code page's one-call and UTF-8 paths must agree.
+class PlainIconv {
+public:
+    PlainIconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~PlainIconv() { iconv_close(m_cd); }
+
+    std::string run(std::string_view in, size_t unit, std::string_view replacement) const
+    {
+        std::string out;
+        char* src = const_cast<char*>(in.data());
+        size_t left = in.size();
+        while (left > 0) {
+            char buffer[16];
+            char* dst = buffer;
+            size_t room = sizeof buffer;
+            const size_t rc = iconv(m_cd, &src, &left, &dst, &room);
+            const int error = errno;
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (rc != static_cast<size_t>(-1) || error == E2BIG)
+                continue;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            size_t skip = unit;
+            if (unit == 2 && left >= 4) { // a surrogate pair is one character
+                char16_t first, second;
+                std::memcpy(&first, src, 2);
+                std::memcpy(&second, src + 2, 2);
+                if (first >= 0xD800 && first < 0xDC00 && second >= 0xDC00 && second < 0xE000)
+                    skip = 4;
+            }
+            out.append(replacement);
+            src += std::min(skip, left);
+            left -= std::min(skip, left);
+        }
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
+{
+    // Bytes and characters drawn so that valid sequences, stray bytes, surrogates and
+    // characters the code page lacks all occur; lengths well past any inner buffer.
+    std::mt19937 rng(11);
+    const auto randomBytes = [&rng](size_t size) {
+        std::string bytes;
+        while (bytes.size() < size) {
+            switch (rng() % 4) {
+            case 0:
+                bytes.push_back(static_cast<char>('a' + rng() % 26));
+                break;
+            case 1: // a GBK-like pair
+                bytes.push_back(static_cast<char>(0x81 + rng() % 0x7E));
+                bytes.push_back(static_cast<char>(0x40 + rng() % 0xBF));
+                break;
+            case 2: // a UTF-8-like sequence, sometimes broken
+                bytes.push_back(static_cast<char>(0xC2 + rng() % 0x33));
+                bytes.push_back(static_cast<char>(0x80 + rng() % 0x40));
+                if (rng() % 2)
+                    bytes.push_back(static_cast<char>(0x80 + rng() % 0x40));
+                break;
+            default:
+                bytes.push_back(static_cast<char>(rng() % 256));
+            }
+        }
+        return bytes;
+    };
+    const auto randomText = [&rng](size_t size) {
+        std::u16string text;
+        while (text.size() < size) {
+            switch (rng() % 5) {
+            case 0:
+                text.push_back(static_cast<char16_t>('a' + rng() % 26));
+                break;
+            case 1:
+                text.push_back(static_cast<char16_t>(0x4E00 + rng() % 0x5200));
+                break;
+            case 2: // surrogates, paired or lone
+                text.push_back(static_cast<char16_t>(0xD800 + rng() % 0x800));
+                break;
+            case 3:
+                text.push_back(static_cast<char16_t>(0x80 + rng() % 0x2000));
+                break;
+            default:
+                text.push_back(static_cast<char16_t>(rng() % 0x10000));
+            }
+        }
+        return text;
+    };
+    for (const char* name : {"CP936", "GB18030", "BIG5", "UTF-8", "ISO-8859-1"}) {
+        SCOPED_TRACE(name);
+        const CodePage cp(name);
+        ASSERT_TRUE(cp.valid());
+        const PlainIconv decoder("UTF-16LE", name);
+        const PlainIconv encoder(name, "UTF-16LE");
+        for (size_t size : {1, 2, 3, 17, 300, 5000, 70000}) {
+            SCOPED_TRACE(size);
+            for (int round = 0; round < 3; ++round) {
+                const std::string bytes = randomBytes(size);
+                const std::string units = decoder.run(bytes, 1, std::string_view("\xFD\xFF", 2));
+                std::u16string expected(units.size() / 2, u'\0');
+                std::memcpy(expected.data(), units.data(), units.size());
+                ASSERT_EQ(cp.toText(bytes), expected);
+
+                const std::u16string text = randomText(size);
+                const std::string little(reinterpret_cast<const char*>(text.data()),
+                                         text.size() * 2);
+                ASSERT_EQ(cp.toBytes(text), encoder.run(little, 2, "?"));
+            }
+        }
+    }
+}
+
+TEST(CodePage, CharactersOfFourBytesGrowTheOutput)
+{
+    // GB18030 writes these in four bytes each, twice the room a character is first given.
+    const CodePage cp("GB18030");
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i)
+        text += i % 3 ? u"\u00A5" : u"\U0001F600";
+    const std::string bytes = cp.toBytes(text);
+    EXPECT_EQ(bytes.size(), 5000u * 4);
+    EXPECT_EQ(cp.toText(bytes), text);
 }
 
 } // namespace

@@ -43,7 +43,9 @@ void ConvertFrom(AddressBoard& board, LinkFormat format, const CodePage& codePag
     const std::u16string& source = Box(board, format);
     if (source.empty())
         return;
-    board.text1 = DecodeLink(format, source, codePage);
+    PayloadText address = DecodeLinkRead(format, source, codePage);
+    board.text1 = std::move(address.text);
+    board.text1Encoding = address.encoding;
     EncodeOthers(board, board.text1, &format, codePage);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/payloadtext.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ struct AddressBoard {
     std::u16string text4;    // QQ Whirlwind link
     std::u16string text5;    // RayFile link
     bool monitoring = false; // Check1
+    /// The encoding text1's characters were read in: the payload's when the cycle decodes
+    /// a link into text1, else it stays as the caller gave it (UTF-8 for a typed address).
+    TextEncoding text1Encoding = TextEncoding::Utf8;
 
     void toggleMonitoring() { monitoring = !monitoring; }
     bool operator==(const AddressBoard&) const = default;

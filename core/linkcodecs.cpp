@@ -3,6 +3,7 @@
 
 #include "core/base64.h"
 #include "core/payloadtext.h"
+#include "platform/asciitext.h"
 
 #include <array>
 
@@ -92,54 +93,58 @@ std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool en
     return payload.substr(0, end);
 }
 
-std::u16string DecodePayload(std::u16string_view payload, const CodePage& codePage)
+PayloadText DecodePayload(std::u16string_view payload, const CodePage& codePage)
 {
-    return Base64DecodeWith(payload, codePage, ReadPayloadText);
+    PayloadText read{Base64DecodeWith(payload, codePage, ReadPayloadText)};
+    // Only text beyond ASCII had a reading to choose; it is rare enough to decode again.
+    if (!IsAscii(read.text))
+        read = ReadPayload(Base64DecodeText(payload, codePage), codePage);
+    return read;
 }
 
 /// One level of unwrapping.
-std::u16string Unwrap(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+PayloadText Unwrap(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
     link = TrimWhiteSpace(link);
     switch (format) {
     case LinkFormat::Thunder: {
-        std::u16string d = DecodePayload(Payload(format, link, true), codePage);
-        if (d.size() < 4)
+        PayloadText d = DecodePayload(Payload(format, link, true), codePage);
+        if (d.text.size() < 4)
             return {};
-        d.pop_back();
-        d.pop_back();
-        d.erase(0, 2);
+        d.text.pop_back();
+        d.text.pop_back();
+        d.text.erase(0, 2);
         return d;
     }
     case LinkFormat::FlashGet: {
         if (link.find(u'&') == std::u16string_view::npos)
             return {};
-        std::u16string d = DecodePayload(Payload(format, link, false), codePage);
-        if (d.size() < 2 * kFlashGetFrame.size())
+        PayloadText d = DecodePayload(Payload(format, link, false), codePage);
+        if (d.text.size() < 2 * kFlashGetFrame.size())
             return {};
-        d.resize(d.size() - kFlashGetFrame.size());
-        d.erase(0, kFlashGetFrame.size());
+        d.text.resize(d.text.size() - kFlashGetFrame.size());
+        d.text.erase(0, kFlashGetFrame.size());
         return d;
     }
     case LinkFormat::QQ:
         return DecodePayload(Payload(format, link, true), codePage);
     case LinkFormat::RayFile: {
-        std::u16string d = DecodePayload(Payload(format, link, true), codePage);
+        PayloadText d = DecodePayload(Payload(format, link, true), codePage);
         // Real RayFile links carry "|size|name" after the address.
-        if (const size_t bar = d.find(u'|'); bar != std::u16string::npos)
-            d.resize(bar);
-        d.insert(0, kHttp);
+        if (const size_t bar = d.text.find(u'|'); bar != std::u16string::npos)
+            d.text.resize(bar);
+        d.text.insert(0, kHttp);
         return d;
     }
     }
     return {};
 }
 
-std::u16string DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+PayloadText DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
-    std::u16string address = Unwrap(format, link, codePage);
-    for (int depth = 1; depth < kMaxLinkDepth && RecognizeLink(address, format); ++depth)
-        address = Unwrap(format, address, codePage);
+    PayloadText address = Unwrap(format, link, codePage);
+    for (int depth = 1; depth < kMaxLinkDepth && RecognizeLink(address.text, format); ++depth)
+        address = Unwrap(format, address.text, codePage);
     return address;
 }
 
@@ -225,27 +230,32 @@ std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const 
 
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
+    return DecodeNested(format, link, codePage).text;
+}
+
+PayloadText DecodeLinkRead(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+{
     return DecodeNested(format, link, codePage);
 }
 
 std::u16string DecodeThunder(std::u16string_view link, const CodePage& codePage)
 {
-    return DecodeNested(LinkFormat::Thunder, link, codePage);
+    return DecodeNested(LinkFormat::Thunder, link, codePage).text;
 }
 
 std::u16string DecodeFlashGet(std::u16string_view link, const CodePage& codePage)
 {
-    return DecodeNested(LinkFormat::FlashGet, link, codePage);
+    return DecodeNested(LinkFormat::FlashGet, link, codePage).text;
 }
 
 std::u16string DecodeQQ(std::u16string_view link, const CodePage& codePage)
 {
-    return DecodeNested(LinkFormat::QQ, link, codePage);
+    return DecodeNested(LinkFormat::QQ, link, codePage).text;
 }
 
 std::u16string DecodeRayFile(std::u16string_view link, const CodePage& codePage)
 {
-    return DecodeNested(LinkFormat::RayFile, link, codePage);
+    return DecodeNested(LinkFormat::RayFile, link, codePage).text;
 }
 
 } // namespace kolvenar

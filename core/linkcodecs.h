@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/payloadtext.h"
+
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,10 @@ std::u16string DecodeRayFile(std::u16string_view link, const CodePage& codePage)
 
 std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const CodePage& codePage);
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage);
+
+/// DecodeLink, with the encoding in which the address's characters were read (that of
+/// the innermost payload).
+PayloadText DecodeLinkRead(LinkFormat format, std::u16string_view link, const CodePage& codePage);
 
 /// True for the characters a copied text may carry around a link: spaces (also the
 /// no-break and ideographic ones), tabs and line breaks.

@@ -136,20 +136,27 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
     return text;
 }
 
-std::u16string ReadPayloadText(std::string_view bytes, const CodePage& codePage)
+PayloadText ReadPayload(std::string_view bytes, const CodePage& codePage)
 {
     if (codePage.asciiCompatible() && IsAscii(bytes))
-        return WidenAscii(bytes);
+        return {WidenAscii(bytes), TextEncoding::Utf8};
     std::optional<std::u16string> utf8 = DecodeUtf8(bytes);
     std::u16string local = codePage.toText(bytes);
     if (!utf8 || IsAscii(bytes))
-        return local;
+        return {std::move(local), IsAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage};
     if (local.find(u'\uFFFD') != std::u16string::npos)
-        return std::move(*utf8); // not valid in the code page at all
+        return {std::move(*utf8), TextEncoding::Utf8}; // not valid in the code page at all
     const bool gbk = IsGbkFamily(codePage.name());
     const int localScore = ScoreCodePageReading(bytes, local, gbk);
     const int utf8Score = ScoreUtf8Reading(*utf8, codePage, gbk);
-    return localScore > utf8Score ? local : std::move(*utf8);
+    if (localScore > utf8Score)
+        return {std::move(local), TextEncoding::CodePage};
+    return {std::move(*utf8), TextEncoding::Utf8};
+}
+
+std::u16string ReadPayloadText(std::string_view bytes, const CodePage& codePage)
+{
+    return ReadPayload(bytes, codePage).text;
 }
 
 } // namespace kolvenar

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,19 @@
 namespace kolvenar {
 
 class CodePage;
+
+/// The encoding whose bytes a text was read from: a server that published a name in
+/// one of them expects that name's bytes back.
+enum class TextEncoding : std::uint8_t { Utf8, CodePage };
+
+struct PayloadText {
+    std::u16string text;
+    /// ASCII reads the same in both and says UTF-8.
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+/// ReadPayloadText, saying which of the two readings it took.
+PayloadText ReadPayload(std::string_view bytes, const CodePage& codePage);
 
 /// Reads the decoded bytes of a link payload as text. ASCII and code-page bytes go
 /// through `codePage`. Bytes with non-ASCII content that are valid UTF-8 are read as

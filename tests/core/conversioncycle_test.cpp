@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversioncycle.h"
 
+#include "core/base64.h"
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"
 
@@ -47,11 +48,18 @@ AddressBoard With(AddressBoard board, std::u16string AddressBoard::*box, std::u1
     return board;
 }
 
+AddressBoard ReadIn(AddressBoard board, TextEncoding encoding)
+{
+    board.text1Encoding = encoding;
+    return board;
+}
+
 std::string Show(const AddressBoard& b)
 {
     const auto s = [](const std::u16string& t) { return std::string(t.begin(), t.end()); };
     return "[" + s(b.text1) + " | " + s(b.text2) + " | " + s(b.text3) + " | " + s(b.text4) + " | " +
-           s(b.text5) + " | " + (b.monitoring ? "on" : "off") + "]";
+           s(b.text5) + " | " + (b.monitoring ? "on" : "off") + " | " +
+           (b.text1Encoding == TextEncoding::CodePage ? "code page" : "UTF-8") + "]";
 }
 
 TEST(ConversionCycle, RulesAndTheirOrder)
@@ -126,13 +134,58 @@ TEST(ConversionCycle, RulesAndTheirOrder)
          {u"magnet:?xt=1", T(u"magnet:?xt=1"), F(u"magnet:?xt=1"), Q(u"magnet:?xt=1"), u"", false}},
         {"nested link unwrapped", Q(T(kA)), emptyOn,
          With(Full(kA, true), &AddressBoard::text4, Q(T(kA)))},
-        {"chinese address", T(u"http://x/下载.rar"), emptyOn, Full(u"http://x/下载.rar", true)},
+        {"chinese address", T(u"http://x/下载.rar"), emptyOn,
+         ReadIn(Full(u"http://x/下载.rar", true), TextEncoding::CodePage)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         AddressBoard board = row.before;
         RunConversionCycle(board, row.clipboard, Cp936());
         EXPECT_EQ(board, row.after) << Show(board) << "\nwant " << Show(row.after);
+    }
+}
+
+// The boxes are as before; beside them the board says which encoding the real address
+// was read in, so that its characters can be sent on as the server's own bytes.
+TEST(ConversionCycle, RemembersTheEncodingOfTheRealAddress)
+{
+    const std::u16string gbkAddress = u"http://x/下载.rar";
+    const std::string utf8Bytes = "AAhttp://x/\xE4\xB8\x8B\xE8\xBD\xBD.rarZZ";
+    std::u16string utf8Thunder = u"thunder://";
+    for (char c : Base64EncodeBytes(utf8Bytes))
+        utf8Thunder.push_back(static_cast<char16_t>(c));
+    struct Row {
+        const char* name;
+        std::u16string clipboard;
+        AddressBoard before;
+        std::u16string text1;
+        TextEncoding encoding;
+    };
+    const Row rows[] = {
+        {"code-page payload", T(gbkAddress), Full(kA, true), gbkAddress, TextEncoding::CodePage},
+        {"UTF-8 payload", utf8Thunder, ReadIn(Full(kA, true), TextEncoding::CodePage),
+         u"http://x/下载.rar", TextEncoding::Utf8},
+        {"ASCII payload", F(kA), ReadIn(Full(kB, true), TextEncoding::CodePage), kA,
+         TextEncoding::Utf8},
+        {"nested: the inner payload counts", Q(T(gbkAddress)), Full(kA, true), gbkAddress,
+         TextEncoding::CodePage},
+        {"link that cannot be unwrapped", u"thunder://QUFa",
+         ReadIn(Full(kA, true), TextEncoding::CodePage), u"", TextEncoding::Utf8},
+        {"Text1 alone keeps the caller's encoding", u"",
+         ReadIn({gbkAddress, u"", u"", u"", u"", false}, TextEncoding::CodePage), gbkAddress,
+         TextEncoding::CodePage},
+        {"typed address stays UTF-8",
+         u"",
+         {gbkAddress, u"", u"", u"", u"", true},
+         gbkAddress,
+         TextEncoding::Utf8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddressBoard board = row.before;
+        RunConversionCycle(board, row.clipboard, Cp936());
+        EXPECT_EQ(board.text1, row.text1);
+        EXPECT_EQ(board.text1Encoding, row.encoding) << Show(board);
     }
 }
 

@@ -12,24 +12,30 @@ namespace {
 TEST(PayloadText, ChoosesBetweenUtf8AndTheCodePage)
 {
     const CodePage cp("CP936");
+    constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+    constexpr TextEncoding kCodePage = TextEncoding::CodePage;
     struct Row {
         const char* name;
         std::string bytes;
         std::u16string text;
+        TextEncoding encoding; // the reading taken
     } rows[] = {
-        {"ascii", "http://a/b", u"http://a/b"},
-        {"utf-8 chinese", "\xE4\xB8\xAD\xE6\x96\x87", u"中文"},
-        {"utf-8 name with spaces", "\xE5\x91\xA8 - \xE7\xA8\xBB.mp3", u"周 - 稻.mp3"},
+        {"ascii", "http://a/b", u"http://a/b", kUtf8},
+        {"utf-8 chinese", "\xE4\xB8\xAD\xE6\x96\x87", u"中文", kUtf8},
+        {"utf-8 name with spaces", "\xE5\x91\xA8 - \xE7\xA8\xBB.mp3", u"周 - 稻.mp3", kUtf8},
         // GBK text that happens to be valid UTF-8: Hebrew and Greek letters there.
-        {"gbk that forms utf-8", "\xD6\xD0\xCE\xC4", u"中文"},
-        {"one gbk character that forms utf-8", "x/\xC3\xA9.rar", u"x/茅.rar"},
-        {"gbk that is not utf-8", "\xCF\xC2\xD4\xD8", u"下载"},
-        {"neither", "\xFF\xFE", u"\uFFFD\uFFFD"},
-        {"utf-8 outside gbk", "\xE0\xB8\x81", u"\u0E01"},
+        {"gbk that forms utf-8", "\xD6\xD0\xCE\xC4", u"中文", kCodePage},
+        {"one gbk character that forms utf-8", "x/\xC3\xA9.rar", u"x/茅.rar", kCodePage},
+        {"gbk that is not utf-8", "\xCF\xC2\xD4\xD8", u"下载", kCodePage},
+        {"neither", "\xFF\xFE", u"\uFFFD\uFFFD", kCodePage},
+        {"utf-8 outside gbk", "\xE0\xB8\x81", u"\u0E01", kUtf8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadPayloadText(row.bytes, cp), row.text);
+        const PayloadText read = ReadPayload(row.bytes, cp);
+        EXPECT_EQ(read.text, row.text);
+        EXPECT_EQ(read.encoding, row.encoding);
     }
 }
 

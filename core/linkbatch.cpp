@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/linkbatch.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -55,8 +56,14 @@ std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_v
     LinkScanner scanner(text);
     if (boxFormat) {
         while (std::optional<FoundLinkView> found = scanner.next()) {
-            if (found->format == boxFormat)
-                return std::u16string(found->text);
+            if (found->format != boxFormat)
+                continue;
+            // One word that begins with the link is the link as the user has it, site
+            // parameters after its "&" included.
+            const std::u16string_view word = TrimWhiteSpace(text);
+            const bool alone = word.starts_with(found->text) &&
+                               std::none_of(word.begin(), word.end(), IsLinkWhiteSpace);
+            return std::u16string(alone ? text : found->text);
         }
         return std::u16string(text);
     }

@@ -33,8 +33,9 @@ std::u16string JoinLines(const std::vector<std::u16string>& lines);
 
 /// What a hand-off button passes on for a box holding `text`: the box's first link of
 /// `boxFormat` (nothing: the real-address box and its first address) when the box holds
-/// more than that one link, otherwise the text unchanged. A decoded address may hold
-/// spaces, so a box with a single address is never cut.
+/// more than that one link, otherwise the text unchanged. A link box holding one word
+/// that begins with its link is that link (with any site parameters after its "&"); a
+/// decoded address may hold spaces, so a box with a single address is never cut.
 std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_view text);
 
 /// The number of links of a text that changes seldom, counted again only when it changed.

@@ -2,6 +2,7 @@
 #include "ui/form1.h"
 
 #include "core/conversioncycle.h"
+#include "core/linkbatch.h"
 #include "core/linkfinder.h"
 #include "handoff/handofftarget.h"
 #include "platform/codepage.h"
@@ -13,6 +14,7 @@
 #include "platform/settings.h"
 #include "ui/appinfo.h"
 #include "ui/artwork.h"
+#include "ui/batchoffer.h"
 #include "ui/buttonfactory.h"
 #include "ui/linecontrol.h"
 #include "ui/netdiskactions.h"
@@ -153,6 +155,7 @@ void Form1::createTitleArea()
     m_label8->installEventFilter(this);
 
     m_titleNote = new TitleNote(this);
+    m_batchOffer = new BatchOffer(*this);
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
                     {TwipsToPixels(8640), TwipsToPixels(705)}, 2, kGreen);
@@ -409,13 +412,19 @@ void Form1::tick()
     WriteIfChanged(m_text[2], board.text3);
     WriteIfChanged(m_text[3], board.text4);
     WriteIfChanged(m_text[4], board.text5);
+    m_batchOffer->update(clipboard, board);
 }
 
 void Form1::handOff(int box)
 {
-    // The text goes on unchanged; nothing comes back and nothing is shown.
-    const QString text = m_text[box - 1]->text();
+    // Nothing comes back and nothing is shown. A box holding more than its link (the
+    // cycle puts a copied list into it as it stands) passes that link only; otherwise
+    // the text goes on unchanged.
     const bool isLink = box > 1;
+    const std::optional<LinkFormat> format =
+        isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt;
+    const QString text =
+        QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String()));
     const HandOffTarget target = ChooseHandOffTarget(
         isLink ? HandOffBox::Link : HandOffBox::RealAddress, m_services.urlOpener.handlerFor(text),
         static_cast<bool>(m_services.sendToAria2));
@@ -423,13 +432,10 @@ void Form1::handOff(int box)
     case HandOffTarget::Handler:
         m_services.urlOpener.open(text);
         break;
-    case HandOffTarget::Aria2: {
-        const std::u16string address = RealAddressOf(
-            text.toStdU16String(), isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
-            m_services.codePage);
-        m_services.sendToAria2(QString::fromStdU16String(address));
+    case HandOffTarget::Aria2:
+        m_services.sendToAria2(QString::fromStdU16String(
+            RealAddressOf(text.toStdU16String(), format, m_services.codePage)));
         break;
-    }
     case HandOffTarget::Nothing:
         break;
     }

@@ -19,6 +19,7 @@ class QTimer;
 
 namespace kolvenar {
 
+class BatchOffer;
 class MessageBoxService;
 class TitleNote;
 
@@ -111,6 +112,7 @@ private:
     QLabel* m_vertext = nullptr;
     QLabel* m_uptishi = nullptr;
     TitleNote* m_titleNote = nullptr;
+    BatchOffer* m_batchOffer = nullptr;
     QPlainTextEdit* m_texthtm = nullptr;
     QPlainTextEdit* m_namicode = nullptr;
     QGroupBox* m_frame115 = nullptr;

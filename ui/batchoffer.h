@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/linkbatch.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace kolvenar {
+
+class BatchView;
+class Form1;
+struct AddressBoard;
+
+/// The window's offer of many links at once. While the watched clipboard or a box holds
+/// two links or more, the title area carries the clickable note "剪贴板中有 N 个链接"
+/// ("地址栏中有 N 个链接" for a box); a click on it, or Ctrl+B (also with one link or
+/// none, for pasting a list by hand), opens the batch view with that text. No dialog
+/// ever opens by itself.
+class BatchOffer final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BatchOffer)
+public:
+    explicit BatchOffer(Form1& window);
+
+    /// After every tick, with the clipboard text it read (empty when not watched) and the
+    /// boxes it left. Texts that did not change are not scanned again.
+    void update(std::u16string_view clipboard, const AddressBoard& board);
+
+    /// Opens the batch view (or brings it forward) with the text of the current source.
+    void openView();
+    /// The batch view, once it has been opened.
+    BatchView* view() const;
+
+private:
+    Form1& m_window;
+    BatchWatch m_watch;
+    BatchSource m_source;
+    QPointer<BatchView> m_view;
+};
+
+} // namespace kolvenar

@@ -3,10 +3,12 @@
 // the mouse and the drag relay have files of their own.
 #include "controls/goldbutton/goldbutton.h"
 
+#include "controls/goldbutton/goldbuttonaccessible.h"
 #include "controls/goldbutton/goldbuttondefaults.h"
 #include "controls/goldbutton/goldbuttondescriptions.h"
 #include "controls/goldbutton/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 namespace kolvenar {
@@ -14,6 +16,7 @@ namespace kolvenar {
 GoldButton::GoldButton(QWidget* parent)
     : QWidget(parent), m_font(ContainerFont()), m_caption(InstanceName()), m_states(*this)
 {
+    InstallGoldButtonAccessibility();
     // Moves without a button reach the control only with tracking on.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -54,6 +57,7 @@ void GoldButton::Initialise()
     m_useMaskColor = false;
     // Stored only: the drawing surface keeps its own font until Font is set or read.
     m_font = ContainerFont();
+    CaptionShown();
     resize(TwipsToPixels(kInitialWidthTwips), TwipsToPixels(kInitialHeightTwips));
     // A hidden widget gets its resize event only when shown; the surface must follow now.
     if (m_surface.width() != width() || m_surface.height() != height()) {
@@ -74,7 +78,16 @@ void GoldButton::SetCaption(const QString& value)
 {
     m_caption = value;
     emit CaptionChanged();
+    CaptionShown();
     Redraw();
+}
+
+void GoldButton::CaptionShown()
+{
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void GoldButton::SetEnabled(bool value)

@@ -6,6 +6,7 @@
 #include "controls/goldbutton/pictureholder.h"
 #include "controls/goldbutton/systemcolors.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -33,7 +34,7 @@ class GoldButton final : public QWidget, private MouseStatesHost {
 
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption NOTIFY CaptionChanged)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled NOTIFY EnabledChanged)
-    Q_PROPERTY(qint32 Alignment READ Alignment WRITE SetAlignment NOTIFY AlignmentChanged)
+    Q_PROPERTY(AlignmentValue Alignment READ Alignment WRITE SetAlignment NOTIFY AlignmentChanged)
     Q_PROPERTY(qint32 HoverColor READ HoverColor WRITE SetHoverColor NOTIFY HoverColorChanged)
     Q_PROPERTY(qint32 ForeColor READ ForeColor WRITE SetForeColor NOTIFY ForeColorChanged)
     Q_PROPERTY(qint32 DownColor READ DownColor WRITE SetDownColor NOTIFY DownColorChanged)
@@ -42,9 +43,9 @@ class GoldButton final : public QWidget, private MouseStatesHost {
     Q_PROPERTY(
         qint32 SkinHighlight READ SkinHighlight WRITE SetSkinHighlight NOTIFY SkinHighlightChanged)
     Q_PROPERTY(QFont Font READ Font WRITE SetFont NOTIFY FontChanged)
-    Q_PROPERTY(qint32 OnDown READ OnDown WRITE SetOnDown NOTIFY OnDownChanged)
-    Q_PROPERTY(qint32 OnUp READ OnUp WRITE SetOnUp NOTIFY OnUpChanged)
-    Q_PROPERTY(qint32 OnHover READ OnHover WRITE SetOnHover NOTIFY OnHoverChanged)
+    Q_PROPERTY(EdgeType OnDown READ OnDown WRITE SetOnDown NOTIFY OnDownChanged)
+    Q_PROPERTY(EdgeType OnUp READ OnUp WRITE SetOnUp NOTIFY OnUpChanged)
+    Q_PROPERTY(EdgeType OnHover READ OnHover WRITE SetOnHover NOTIFY OnHoverChanged)
     Q_PROPERTY(QImage SkinPicture READ SkinPicture WRITE SetSkinPicture NOTIFY SkinPictureChanged)
     Q_PROPERTY(QImage Picture READ Picture WRITE SetPicture NOTIFY PictureChanged)
     Q_PROPERTY(
@@ -55,12 +56,34 @@ class GoldButton final : public QWidget, private MouseStatesHost {
     Q_PROPERTY(qint32 PictureBackColor READ PictureBackColor WRITE SetPictureBackColor NOTIFY
                    PictureBackColorChanged)
     Q_PROPERTY(qint32 MaskColor READ MaskColor WRITE SetMaskColor NOTIFY MaskColorChanged)
-    Q_PROPERTY(qint32 Style READ Style WRITE SetStyle NOTIFY StyleChanged)
+    Q_PROPERTY(StyleValue Style READ Style WRITE SetStyle NOTIFY StyleChanged)
     Q_PROPERTY(bool UseMaskColor READ UseMaskColor WRITE SetUseMaskColor NOTIFY UseMaskColorChanged)
 
 public:
+    // Named values of the 32-bit properties. The properties keep any other
+    // value they are given and paint it as such; the names only label the
+    // meaningful ones (for a designer, a style sheet, QMetaEnum, QML).
+
     /// `Style` values.
     enum StyleValue : qint32 { bsNormal = 0, bsSkin = 1 };
+    Q_ENUM(StyleValue)
+    /// `Alignment` values: where the caption sits.
+    enum AlignmentValue : qint32 { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+    Q_ENUM(AlignmentValue)
+    /// Edge types of `OnUp`, `OnHover` and `OnDown`: one-pixel lines added
+    /// together (raised or sunken, outer or inner), and their usual sums.
+    enum EdgeType : qint32 {
+        NoEdge = 0,
+        RaisedOuter = 1,
+        SunkenOuter = 2,
+        RaisedInner = 4,
+        SunkenInner = 8,
+        Raised = RaisedOuter + RaisedInner,
+        Etched = SunkenOuter + RaisedInner,
+        Bump = RaisedOuter + SunkenInner,
+        Sunken = SunkenOuter + SunkenInner,
+    };
+    Q_ENUM(EdgeType)
 
     /// Creates the control with the values of a new instance (its caption is
     /// the object name, empty until the host names it), both flags 0.
@@ -93,7 +116,7 @@ public:
     void SetCaption(const QString& value);
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool value);
-    qint32 Alignment() const { return m_alignment; }
+    AlignmentValue Alignment() const { return static_cast<AlignmentValue>(m_alignment); }
     void SetAlignment(qint32 value);
     ColorValue HoverColor() const { return m_hoverColor; }
     void SetHoverColor(ColorValue value);
@@ -107,11 +130,11 @@ public:
     void SetSkinHighlight(ColorValue value);
     QFont Font() const { return m_font; }
     void SetFont(const QFont& value);
-    qint32 OnDown() const { return m_onDown; }
+    EdgeType OnDown() const { return static_cast<EdgeType>(m_onDown); }
     void SetOnDown(qint32 value);
-    qint32 OnUp() const { return m_onUp; }
+    EdgeType OnUp() const { return static_cast<EdgeType>(m_onUp); }
     void SetOnUp(qint32 value);
-    qint32 OnHover() const { return m_onHover; }
+    EdgeType OnHover() const { return static_cast<EdgeType>(m_onHover); }
     void SetOnHover(qint32 value);
     QImage SkinPicture() const { return m_skinPicture.picture(); }
     void SetSkinPicture(const QImage& value);
@@ -127,10 +150,21 @@ public:
     void SetPictureBackColor(ColorValue value);
     ColorValue MaskColor() const { return m_maskColor; }
     void SetMaskColor(ColorValue value);
-    qint32 Style() const { return m_style; }
+    StyleValue Style() const { return static_cast<StyleValue>(m_style); }
     void SetStyle(qint32 value);
     bool UseMaskColor() const { return m_useMaskColor; }
     void SetUseMaskColor(bool value);
+
+    /// A colour value as the button resolves it for painting: a system colour
+    /// in the button's current palette; invalid when it cannot be resolved.
+    Q_INVOKABLE QColor ToQColor(ColorValue value) const;
+    Q_INVOKABLE QColor HoverQColor() const { return ToQColor(m_hoverColor); }
+    Q_INVOKABLE QColor ForeQColor() const { return ToQColor(m_foreColor); }
+    Q_INVOKABLE QColor DownQColor() const { return ToQColor(m_downColor); }
+    Q_INVOKABLE QColor SkinDisabledTextQColor() const { return ToQColor(m_skinDisabledText); }
+    Q_INVOKABLE QColor SkinHighlightQColor() const { return ToQColor(m_skinHighlight); }
+    Q_INVOKABLE QColor PictureBackQColor() const { return ToQColor(m_pictureBackColor); }
+    Q_INVOKABLE QColor MaskQColor() const { return ToQColor(m_maskColor); }
 
     /// 1 while a left press that began on the control lasts, else 0.
     qint16 PressedFlag() const { return m_states.PressedFlag(); }
@@ -183,6 +217,20 @@ signals:
     void OLESetData(QMimeData* data, qint16& DataFormat);
     void OLEStartDrag(QMimeData* data, qint32& AllowedEffects);
 
+    // The same events as plain values, raised right after each of the above
+    // with what its handlers left: they can be queued and recorded with
+    // QSignalSpy. The drag data object lives only as long as the drag, so
+    // these carry everything but it.
+    void mouseDown(qint16 button, qint16 shift, float x, float y);
+    void mouseMove(qint16 button, qint16 shift, float x, float y);
+    void mouseUp(qint16 button, qint16 shift, float x, float y);
+    void oleCompleteDrag(qint32 effect);
+    void oleDragOver(qint32 effect, qint16 button, qint16 shift, float x, float y, qint16 state);
+    void oleDragDrop(qint32 effect, qint16 button, qint16 shift, float x, float y);
+    void oleGiveFeedback(qint32 effect, bool defaultCursors);
+    void oleSetData(qint16 dataFormat);
+    void oleStartDrag(qint32 allowedEffects);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -227,6 +275,8 @@ private:
     void SetStatePicture(PictureHolder& holder, const QImage& value, void (GoldButton::*changed)());
 
     void AssignFontToSurface();
+    /// Tells assistive technology that the caption, the accessible name, changed.
+    void CaptionShown();
     ColorValue Translate(ColorValue value) const;
     /// The button face as a direct colour: under transparent picture pixels.
     ColorValue FaceColor() const;

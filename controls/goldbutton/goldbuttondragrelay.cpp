@@ -28,8 +28,17 @@ void GoldButton::RelayDragOver(QDropEvent* event, qint16 state)
     m_lastDragPos = pos;
     float x = static_cast<float>(pos.x());
     float y = static_cast<float>(pos.y());
+    const QPointer<GoldButton> alive(this);
     emit OLEDragOver(event->mimeData(), effect, button, shift, x, y, state);
-    // Accepting with nobody to take the drop would let a moving source delete its data.
+    if (!alive) {
+        return;
+    }
+    emit oleDragOver(effect, button, shift, x, y, state);
+    if (!alive) {
+        return;
+    }
+    // Accepting with nobody to take the drop would let a moving source delete its
+    // data. Only OLEDragDrop hands the data over: its plain twin does not count.
     const bool takesDrops = isSignalConnected(QMetaMethod::fromSignal(&GoldButton::OLEDragDrop));
     const qint32 chosen = effect & static_cast<qint32>(event->possibleActions().toInt());
     if (!takesDrops || chosen == 0) {
@@ -64,7 +73,11 @@ void GoldButton::dragLeaveEvent(QDragLeaveEvent* /*event*/)
     float x = static_cast<float>(m_lastDragPos.x());
     float y = static_cast<float>(m_lastDragPos.y());
     qint16 state = 1;
+    const QPointer<GoldButton> alive(this);
     emit OLEDragOver(nullptr, effect, button, shift, x, y, state);
+    if (alive) {
+        emit oleDragOver(effect, button, shift, x, y, state);
+    }
 }
 
 void GoldButton::dropEvent(QDropEvent* event)
@@ -75,7 +88,11 @@ void GoldButton::dropEvent(QDropEvent* event)
     const QPointF pos = event->position();
     float x = static_cast<float>(pos.x());
     float y = static_cast<float>(pos.y());
+    const QPointer<GoldButton> alive(this);
     emit OLEDragDrop(event->mimeData(), effect, button, shift, x, y);
+    if (alive) {
+        emit oleDragDrop(effect, button, shift, x, y);
+    }
     const qint32 chosen = effect & static_cast<qint32>(event->possibleActions().toInt());
     if (chosen == 0) {
         event->ignore();
@@ -90,19 +107,26 @@ void GoldButton::OLEDrag()
 {
     auto* data = new GoldButtonMimeData(this);
     qint32 allowed = 0;
+    const QPointer<GoldButton> alive(this);
     emit OLEStartDrag(data, allowed);
+    if (alive) {
+        emit oleStartDrag(allowed);
+    }
     allowed &= 7;
-    if (allowed == 0) {
+    if (!alive || allowed == 0) {
         delete data;
         return;
     }
-    const QPointer<GoldButton> alive(this);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
         qint32 effect = static_cast<qint32>(action);
         bool defaultCursors = true;
+        const QPointer<GoldButton> alive(this);
         emit OLEGiveFeedback(effect, defaultCursors);
+        if (alive) {
+            emit oleGiveFeedback(effect, defaultCursors);
+        }
     });
     const Qt::DropAction result = drag->exec(Qt::DropActions::fromInt(allowed));
     if (!alive) {
@@ -110,6 +134,9 @@ void GoldButton::OLEDrag()
     }
     qint32 effect = static_cast<qint32>(result);
     emit OLECompleteDrag(effect);
+    if (alive) {
+        emit oleCompleteDrag(effect);
+    }
 }
 
 } // namespace kolvenar

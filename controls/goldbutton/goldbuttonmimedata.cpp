@@ -53,6 +53,9 @@ QVariant GoldButtonMimeData::retrieveData(const QString& mimeType, QMetaType typ
         qint16 format = DataFormatFor(mimeType);
         // The container supplies the postponed data into this very object.
         emit m_source->OLESetData(const_cast<GoldButtonMimeData*>(this), format);
+        if (m_source) {
+            emit m_source->oleSetData(format);
+        }
         return QMimeData::retrieveData(mimeType, type);
     }
     return stored;

@@ -71,6 +71,9 @@ bool GoldButton::RaiseMouseDown(MouseArgs& args)
 {
     const QPointer<GoldButton> alive(this);
     emit MouseDown(args.button, args.shift, args.x, args.y);
+    if (alive) {
+        emit mouseDown(args.button, args.shift, args.x, args.y);
+    }
     return !alive.isNull();
 }
 
@@ -78,6 +81,9 @@ bool GoldButton::RaiseMouseMove(MouseArgs& args)
 {
     const QPointer<GoldButton> alive(this);
     emit MouseMove(args.button, args.shift, args.x, args.y);
+    if (alive) {
+        emit mouseMove(args.button, args.shift, args.x, args.y);
+    }
     return !alive.isNull();
 }
 
@@ -85,6 +91,9 @@ bool GoldButton::RaiseMouseUp(MouseArgs& args)
 {
     const QPointer<GoldButton> alive(this);
     emit MouseUp(args.button, args.shift, args.x, args.y);
+    if (alive) {
+        emit mouseUp(args.button, args.shift, args.x, args.y);
+    }
     return !alive.isNull();
 }
 

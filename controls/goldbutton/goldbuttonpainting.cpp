@@ -34,6 +34,12 @@ ColorValue GoldButton::Translate(ColorValue value) const
     return TranslateColor(value, palette());
 }
 
+QColor GoldButton::ToQColor(ColorValue value) const
+{
+    const ColorValue direct = Translate(value);
+    return direct == kInvalidColor ? QColor() : QColor(PixelFromColor(direct));
+}
+
 ColorValue GoldButton::FaceColor() const
 {
     return Translate(SystemColor(kColorBtnFace));

@@ -93,6 +93,7 @@ void GoldButton::ReadSettings(const PropertyBag& bag)
     m_font = ReadFont(bag, QStringLiteral("Font"), ContainerFont());
     AssignFontToSurface();
     QWidget::setEnabled(m_enabled);
+    CaptionShown();
     Redraw();
 }
 

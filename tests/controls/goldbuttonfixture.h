@@ -57,6 +57,17 @@ inline QImage SolidImage(int width, int height, const QColor& color)
     return image;
 }
 
+/// A property's value, the named 32-bit ones (`Style`, `Alignment`, the edge
+/// types) as their number, so that rows can give every value as a plain QVariant.
+inline QVariant PropertyOf(const QObject& object, const char* name)
+{
+    const QVariant value = object.property(name);
+    if (value.metaType().flags() & QMetaType::IsEnumeration) {
+        return QVariant(value.toInt());
+    }
+    return value;
+}
+
 /// The distinct colours of `image` inside `area`.
 inline std::set<QRgb> ColoursIn(const QImage& image, const QRect& area)
 {

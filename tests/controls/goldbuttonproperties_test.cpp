@@ -70,7 +70,7 @@ void ExpectProperties(const GoldButton& button, std::initializer_list<PropertyVa
 {
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
-        EXPECT_EQ(button.property(e.name), e.value);
+        EXPECT_EQ(PropertyOf(button, e.name), e.value);
     }
 }
 
@@ -193,7 +193,7 @@ TEST(GoldButtonProperties, SettersNotifyOnceAndRepaintAsTabled)
         NotificationCounter notifications(button);
         ASSERT_TRUE(button.setProperty(c.name, c.value));
         EXPECT_EQ(notifications.text(), std::string(c.name) + ":1");
-        EXPECT_EQ(button.property(c.name), c.value);
+        EXPECT_EQ(PropertyOf(button, c.name), c.value);
         // A repaint shows the normal look; otherwise the hover look stays.
         const QRgb corner = button.Surface().pixel(0, 0);
         EXPECT_EQ(corner, c.repaints ? kFace.rgb() : k3dLight.rgb());
@@ -357,7 +357,7 @@ TEST(GoldButtonPersistence, EveryPropertyRoundTrips)
     reader.button().ReadSettings(bag);
     for (const auto& v : values) {
         SCOPED_TRACE(v.name);
-        EXPECT_EQ(reader.button().property(v.name), v.value);
+        EXPECT_EQ(PropertyOf(reader.button(), v.name), v.value);
     }
     EXPECT_FALSE(reader.button().isEnabled());
     EXPECT_EQ(reader.button().SurfaceFont(), font);

@@ -7,9 +7,9 @@
 #include "platform/echosocket.h"
 #include "platform/hostresolver.h"
 #include "platform/httpclient.h"
-#include "platform/qt/desktopurlopener.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
+#include "platform/qt/schemehandlerlauncher.h"
 #include "platform/qt/systemtrayicon.h"
 #include "platform/qt/translations.h"
 #include "platform/qt/watchedclipboard.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<Clipboard> clipboard =
         watcher ? std::unique_ptr<Clipboard>(std::make_unique<WatchedClipboard>(*watcher))
                 : std::make_unique<QtClipboard>();
-    DesktopUrlOpener urlOpener;
+    SchemeHandlerLauncher urlOpener(QCoreApplication::applicationFilePath());
     QtMessageBoxService messageBox;
     SystemTrayIcon tray;
     IcmpEchoSocket echo;

@@ -10,8 +10,9 @@ namespace kolvenar {
 
 SchemeHandler DesktopUrlOpener::handlerFor(const QString& link)
 {
-    return UriScheme(QStringView(link).utf16()).empty() ? SchemeHandler::None
-                                                        : SchemeHandler::Other;
+    const QStringView view(link);
+    const std::u16string_view text(view.utf16(), static_cast<size_t>(view.size()));
+    return UriScheme(text).empty() ? SchemeHandler::None : SchemeHandler::Other;
 }
 
 void DesktopUrlOpener::open(const QString& link)

@@ -57,8 +57,10 @@ std::string Usage()
     return usage;
 }
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err)
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err)
 {
     if (args.empty())
         return UsageError(err, "缺少命令");
@@ -112,6 +114,25 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     const std::unique_ptr<CodePage> codePage = SettingsCodePage(err);
     return RunLineCommand(command, inputs, in, out, err, *codePage);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err)
+{
+    int status = RunCommand(args, in, out, err);
+    // A full disk, a closed pipe or a failed read must not pass for success, whatever the
+    // command.
+    if (in.bad()) {
+        err << "kolvenar-cli: 无法读取标准输入\n";
+        status = 1;
+    }
+    if (!out.flush()) {
+        err << "kolvenar-cli: 无法写入输出\n";
+        status = 1;
+    }
+    return status;
 }
 
 } // namespace kolvenar::cli

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/linecommands.h"
 
+#include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
 #include "platform/codepage.h"
 #include "json/jsonwriter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -64,7 +67,7 @@ public:
             else
                 m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << "：\"" << input << "\"\n";
+            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(input) << "\"\n";
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
@@ -114,7 +117,7 @@ private:
             return problem;
         if (HasLineBreak(address))
             return kLineBreakInAddress;
-        AppendUtf16(address, m_buffer);
+        AppendPrintable(address, m_buffer);
         m_buffer.push_back('\n');
         return nullptr;
     }
@@ -171,7 +174,7 @@ private:
             for (size_t i = 0; i < kNames.size(); ++i) {
                 m_buffer += kNames[i];
                 m_buffer.push_back('\t');
-                AppendUtf16(*boxes[i], m_buffer);
+                AppendPrintable(*boxes[i], m_buffer);
                 m_buffer.push_back('\n');
             }
         }
@@ -197,14 +200,48 @@ bool IsBlank(std::string_view line)
     return true;
 }
 
+/// The line ends of one block: CR, LF and CR LF all end a line (the empty line between CR and
+/// LF is skipped as blank). Each kind is looked for with memchr, and every byte is looked at
+/// once per kind however the two mix.
+class LineEnds {
+public:
+    static constexpr size_t npos = std::string_view::npos;
+
+    explicit LineEnds(std::string_view data) : m_data(data) {}
+
+    /// The first CR or LF at or after `from`, or npos.
+    size_t next(size_t from) { return std::min(find(from, '\n', m_lf), find(from, '\r', m_cr)); }
+
+private:
+    struct Cached {
+        size_t at = 0;
+        bool known = false;
+    };
+
+    size_t find(size_t from, char c, Cached& cached) const
+    {
+        if (!cached.known || (cached.at != npos && cached.at < from)) {
+            const void* hit = from < m_data.size()
+                                  ? std::memchr(m_data.data() + from, c, m_data.size() - from)
+                                  : nullptr;
+            cached.at =
+                hit ? static_cast<size_t>(static_cast<const char*>(hit) - m_data.data()) : npos;
+            cached.known = true;
+        }
+        return cached.at;
+    }
+
+    std::string_view m_data;
+    Cached m_lf;
+    Cached m_cr;
+};
+
 /// Feeds the lines of `in` to `runner`, reading large blocks.
 void ReadLines(std::istream& in, Runner& runner)
 {
     std::string pending;
     std::string block(1 << 20, '\0');
     const auto line = [&](std::string_view text) {
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-            text.remove_suffix(1);
         if (!IsBlank(text))
             runner.handle(text);
     };
@@ -213,23 +250,26 @@ void ReadLines(std::istream& in, Runner& runner)
         const auto got = static_cast<size_t>(in.gcount());
         if (got == 0)
             break;
-        std::string_view data(block.data(), got);
+        const std::string_view data(block.data(), got);
+        LineEnds ends(data);
+        size_t start = 0;
+        size_t end = ends.next(0);
         if (!pending.empty()) {
-            const size_t end = data.find('\n');
-            if (end == std::string_view::npos) {
+            if (end == LineEnds::npos) {
                 pending.append(data);
                 continue;
             }
             pending.append(data.substr(0, end));
             line(pending);
             pending.clear();
-            data.remove_prefix(end + 1);
+            start = end + 1;
+            end = ends.next(start);
         }
-        for (size_t end; (end = data.find('\n')) != std::string_view::npos;) {
-            line(data.substr(0, end));
-            data.remove_prefix(end + 1);
+        for (; end != LineEnds::npos; end = ends.next(start)) {
+            line(data.substr(start, end - start));
+            start = end + 1;
         }
-        pending.assign(data);
+        pending.assign(data.substr(start));
     }
     if (!pending.empty())
         line(pending);
@@ -263,13 +303,8 @@ int RunLineCommand(const LineCommand& command, const std::vector<std::string>& i
         }
     }
     runner.flush();
-    out.flush();
-    if (!out) {
-        // A full disk or a closed pipe must not pass for success.
-        err << "kolvenar-cli: 无法写入输出\n";
-        return 1;
-    }
-    return runner.failed() ? 1 : 0;
+    // A failed write is reported once, by the caller.
+    return runner.failed() || !out ? 1 : 0;
 }
 
 } // namespace kolvenar::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/netdiskcommands.h"
 
+#include "cli/netdiskfailure.h"
+#include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
@@ -28,18 +30,36 @@ constexpr const char* kUsage =
     "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n"
     "  kolvenar-cli nami 分享链接\n";
 
-// When the service gives nothing usable (no answer, not JSON, no address for the line).
+// When the service gives nothing usable (no address for the line).
 constexpr const char16_t* k115Failed = u"提取115地址失败，请稍候重试！";
+constexpr std::u16string_view k115FailedBecause = u"提取115地址失败：";
+constexpr std::u16string_view kNamiFailedBecause = u"提取纳米链接失败：";
+// The title under which the window shows the reader's errors about an answer.
+constexpr std::u16string_view kParseErrorTitle = u"Kolvenar解析出错";
 
-/// Terminal text is UTF-8 whatever code page the program talks to the services in.
+/// Terminal text is UTF-8 whatever code page the program talks to the services in, and
+/// what the services send is made printable on the way.
 class Terminal {
 public:
-    std::string text(std::u16string_view value) const { return m_utf8.toBytes(value); }
+    std::string text(std::u16string_view value) const { return Printable(value); }
     std::u16string wide(std::string_view bytes) const { return m_utf8.toText(bytes); }
 
 private:
     CodePage m_utf8{"UTF-8"};
 };
+
+/// The reader's errors, one a line: the CR of their CR LF line ends goes.
+std::u16string ErrorLines(std::u16string_view errors)
+{
+    std::u16string lines;
+    for (const char16_t c : errors) {
+        if (c != u'\r')
+            lines.push_back(c);
+    }
+    while (!lines.empty() && lines.back() == u'\n')
+        lines.pop_back();
+    return lines;
+}
 
 int fail(std::ostream& err, const Terminal& terminal, std::u16string_view message)
 {
@@ -47,18 +67,38 @@ int fail(std::ostream& err, const Terminal& terminal, std::u16string_view messag
     return 1;
 }
 
+/// A line longer than this is no link or pick code; it is not read into memory.
+constexpr size_t kMaxArgumentLine = size_t{1} << 20;
+
 /// The one text a netdisk command works on: its argument, or with "-" the first
-/// non-blank line of standard input (trailing CR/LF removed).
-std::optional<std::string> ReadArgument(const std::string& arg, std::istream& in)
+/// non-blank line of standard input (CR, LF and CR LF all end a line). Nothing when there
+/// is no such line; `tooLong` is set when that line is longer than kMaxArgumentLine.
+std::optional<std::string> ReadArgument(const std::string& arg, std::istream& in, bool& tooLong)
 {
+    tooLong = false;
     if (arg != kStandardInput)
         return arg;
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
-        if (line.find_first_not_of(" \t\v\f") != std::string::npos)
-            return line;
+    std::string line;
+    bool skipping = false;
+    // get() and not the stream buffer: a read error must set the stream's state, not throw.
+    for (char c; in.get(c);) {
+        if (c == '\r' || c == '\n') {
+            if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
+                return line;
+            line.clear();
+            skipping = false;
+        } else if (skipping) {
+            continue;
+        } else if (line.size() == kMaxArgumentLine) {
+            tooLong = true;
+            skipping = true;
+            line.clear();
+        } else {
+            line.push_back(c);
+        }
     }
+    if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
+        return line;
     return std::nullopt;
 }
 
@@ -114,9 +154,11 @@ int run115(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (!input)
         return UsageError(err, "115 需要一个链接或提取码");
-    input = ReadArgument(*input, in);
+    bool tooLong = false;
+    input = ReadArgument(*input, in, tooLong);
     if (!input)
-        return UsageError(err, "标准输入中没有链接或提取码");
+        return UsageError(err, tooLong ? "标准输入中的行过长，不是链接或提取码"
+                                       : "标准输入中没有链接或提取码");
 
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
@@ -131,12 +173,30 @@ int run115(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     NoPointer pointer;
-    const std::u16string answer = RequestPickCodeInfo(
-        session->client.get(), pickCode, session->settings, *session->codePage, pointer);
-    const Resolution115 outcome = Resolve115Answer(answer, line);
+    const PickCodeAnswer answer = FetchPickCodeInfo(session->client.get(), pickCode,
+                                                    session->settings, *session->codePage, pointer);
+    if (const std::optional<std::u16string> failure = TransferFailure(answer))
+        return fail(err, terminal, std::u16string(k115FailedBecause) + *failure);
+    const Resolution115 outcome = Resolve115Answer(answer.text, line);
+    if (outcome.message && outcome.message->title == kParseErrorTitle) {
+        // The reader's errors follow, one a line, each made printable on its own.
+        err << terminal.text(std::u16string(k115FailedBecause) + u"应答无法读取：") << '\n';
+        const std::u16string lines = ErrorLines(outcome.message->text);
+        for (size_t start = 0; start < lines.size();) {
+            const size_t end = std::min(lines.find(u'\n', start), lines.size());
+            err << terminal.text(std::u16string_view(lines).substr(start, end - start)) << '\n';
+            start = end + 1;
+        }
+        return 1;
+    }
     if (outcome.message)
         return fail(err, terminal, outcome.message->text);
-    if (!outcome.resultBoxes || !outcome.text1 || outcome.text1->empty())
+    if (!outcome.resultBoxes) {
+        const std::optional<std::u16string> refusal = RefusalByStatus(answer);
+        return fail(err, terminal,
+                    std::u16string(k115FailedBecause) + refusal.value_or(u"应答不是 JSON 数据"));
+    }
+    if (!outcome.text1 || outcome.text1->empty())
         return fail(err, terminal, k115Failed);
     if (verbose)
         out << terminal.text((*outcome.resultBoxes)[0]) << '\n'
@@ -152,9 +212,11 @@ int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream
         return UsageError(err, "nami 需要一个分享链接");
     if (args.size() > 2)
         return UsageError(err, "nami 只接受一个分享链接");
-    const std::optional<std::string> argument = ReadArgument(args[1], in);
+    bool tooLong = false;
+    const std::optional<std::string> argument = ReadArgument(args[1], in, tooLong);
     if (!argument)
-        return UsageError(err, "标准输入中没有分享链接");
+        return UsageError(err,
+                          tooLong ? "标准输入中的行过长，不是分享链接" : "标准输入中没有分享链接");
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
     if (!session)
@@ -163,10 +225,15 @@ int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (!IsNamiShareLink(link, session->settings.namiHost))
         return fail(err, terminal, NamiInvalidLinkMessage().text);
 
-    const std::u16string source = FetchNamiPage(session->client.get(), link, *session->codePage);
-    const NamiExtraction outcome = ExtractNamiLink(source, *session->codePage);
-    if (outcome.message)
+    const NetdiskAnswer page = FetchNamiAnswer(session->client.get(), link, *session->codePage);
+    if (const std::optional<std::u16string> failure = TransferFailure(page))
+        return fail(err, terminal, std::u16string(kNamiFailedBecause) + *failure);
+    const NamiExtraction outcome = ExtractNamiLink(page.text, *session->codePage);
+    if (outcome.message) {
+        if (const std::optional<std::u16string> refusal = RefusalByStatus(page))
+            return fail(err, terminal, std::u16string(kNamiFailedBecause) + *refusal);
         return fail(err, terminal, outcome.message->text);
+    }
     if (!outcome.text1 || outcome.text1->empty())
         return fail(err, terminal, NamiFailedMessage().text);
     out << terminal.text(*outcome.text1) << '\n';

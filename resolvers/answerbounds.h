@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/httpclient.h"
+
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace kolvenar {
 
@@ -15,5 +18,12 @@ inline constexpr int kMaxRedirects = 5;
 
 /// One 115 request in all, resends included; each phase keeps its own 60 s bound.
 inline constexpr std::chrono::milliseconds kWhole115Bound{120000};
+
+/// What one netdisk request came to: the text, and why there is none or only part of one.
+struct NetdiskAnswer {
+    std::u16string text;                         // empty on any failure
+    net::HttpError error = net::HttpError::None; // NoSession: no request was made
+    long status = 0;                             // the answer's status, 0 without one
+};
 
 } // namespace kolvenar

@@ -101,19 +101,24 @@ std::u16string DecodePage(const net::HttpResponse& response, const CodePage& cod
                             metaCharset(response.body));
 }
 
-std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
-                             const CodePage& codePage, std::chrono::milliseconds timeout)
+NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link,
+                              const CodePage& codePage, std::chrono::milliseconds timeout)
 {
-    if (!session)
-        return {};
+    NetdiskAnswer answer;
+    if (!session) {
+        answer.error = net::HttpError::NoSession;
+        return answer;
+    }
     net::HttpRequest request;
     request.method = "GET";
     // As a browser's request object would: spaces and other unsafe bytes of a pasted
     // link go out escaped, escapes already in it stay as they are.
     const std::optional<std::string> url =
         CanonicalizeUrlBytes(codePage.toBytes(link), UrlEscapeUnsafe);
-    if (!url)
-        return {};
+    if (!url) {
+        answer.error = net::HttpError::InvalidUrl;
+        return answer;
+    }
     request.url = *url;
     request.headers = {"Accept: */*"};
     request.connectTimeout = timeout;
@@ -123,9 +128,17 @@ std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
     request.maxBodyBytes = kMaxAnswerBytes;
     request.maxRedirects = kMaxRedirects;
     const net::HttpResponse response = session->perform(request);
-    if (!response.answered())
-        return {};
-    return DecodePage(response, codePage);
+    answer.error = response.error;
+    answer.status = response.status;
+    if (response.answered())
+        answer.text = DecodePage(response, codePage);
+    return answer;
+}
+
+std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
+                             const CodePage& codePage, std::chrono::milliseconds timeout)
+{
+    return FetchNamiAnswer(session, link, codePage, timeout).text;
 }
 
 } // namespace kolvenar

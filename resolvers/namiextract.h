@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/messagebox.h"
+#include "resolvers/answerbounds.h"
 
 #include <chrono>
 #include <optional>
@@ -50,9 +51,14 @@ NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& c
 /// then a meta tag), else as UTF-8 when it is valid UTF-8, else through the code page.
 std::u16string DecodePage(const net::HttpResponse& response, const CodePage& codePage);
 
-/// Fetches the share page (GET of the link, following up to five redirects) and returns its
-/// text; the empty text when no answer came or the page was over kMaxAnswerBytes. `timeout`
-/// bounds each phase and the whole fetch.
+/// Fetches the share page (GET of the link, following up to five redirects): its text, the
+/// empty text when no answer came or the page was over kMaxAnswerBytes. `timeout` bounds
+/// each phase and the whole fetch.
+NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link,
+                              const CodePage& codePage,
+                              std::chrono::milliseconds timeout = std::chrono::milliseconds{60000});
+
+/// The text of FetchNamiAnswer.
 std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,
                              const CodePage& codePage,
                              std::chrono::milliseconds timeout = std::chrono::milliseconds{60000});

@@ -23,12 +23,7 @@ inline constexpr int kMaxAuthResends = 3;
 std::string PickCodeObjectName(std::u16string_view pickCode, std::string_view checksumToken,
                                const CodePage& codePage);
 
-/// What one pick-code request came to.
-struct PickCodeAnswer {
-    std::u16string text;                         // the answer; empty on any failure
-    net::HttpError error = net::HttpError::None; // why no answer came (NoSession: none)
-    long status = 0;                             // the answer's status, 0 without one
-};
+using PickCodeAnswer = NetdiskAnswer;
 
 /// The 115 pick-code request (module mGetJson): one GET to the 115 API host over
 /// `session`, following up to five redirects, the answer body decoded by its declared

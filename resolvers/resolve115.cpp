@@ -4,6 +4,8 @@
 #include "platform/settings.h"
 #include "json/json.h"
 
+#include <charconv>
+
 namespace kolvenar {
 namespace {
 
@@ -47,6 +49,25 @@ std::u16string textOf(const JsonValue* value)
     if (!value || !value->isText())
         return {};
     return std::u16string(value->text());
+}
+
+// The reason of a refusal: a text as it is, a number (some services answer with an error
+// code) in decimal, anything else as nothing.
+std::u16string reasonOf(const JsonValue* value)
+{
+    if (!value)
+        return {};
+    char digits[32];
+    std::to_chars_result written{digits, std::errc()};
+    if (const std::optional<std::int32_t> integer = value->toInteger())
+        written = std::to_chars(digits, digits + sizeof digits, *integer);
+    else if (const std::optional<double> real = value->toDouble())
+        written = std::to_chars(digits, digits + sizeof digits, *real);
+    else
+        return textOf(value);
+    if (written.ec != std::errc())
+        return {};
+    return std::u16string(digits, written.ptr);
 }
 
 std::u16string urlOfEntry(const Collection* list, int index)
@@ -97,7 +118,7 @@ Resolution115 Resolve115Answer(std::u16string_view answer, Line115 line)
             const JsonValue state = answerObject ? answerObject->Item(u"State") : JsonValue{};
             if (state.equalsFalse()) {
                 const JsonValue* reason = answerObject ? answerObject->find(u"Message") : nullptr;
-                outcome.message = Message{u"出错信息：" + textOf(reason), u"Kolvenar错误",
+                outcome.message = Message{u"出错信息：" + reasonOf(reason), u"Kolvenar错误",
                                           MessageIcon::Information};
                 return outcome; // a refusal leaves Label1 as it is
             }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the built kolvenar-cli as scripts do and checks its output and exit status.
+#include "scriptedhttpserver.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,13 +47,16 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     /// Runs the program with `args` and `input` on standard input. `config`, when
-    /// given, replaces the settings file; `outPath` replaces the captured output.
+    /// given, replaces the settings file; `outPath` replaces the captured output and
+    /// `inPath` the standard input.
     Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-                const std::string* config = nullptr, const char* outPath = nullptr)
+                const std::string* config = nullptr, const char* outPath = nullptr,
+                const char* inPath = nullptr)
     {
-        const fs::path in = m_dir / "in", err = m_dir / "err";
+        const fs::path in = inPath ? fs::path(inPath) : m_dir / "in", err = m_dir / "err";
         const fs::path out = outPath ? fs::path(outPath) : m_dir / "out";
-        std::ofstream(in, std::ios::binary) << input;
+        if (!inPath)
+            std::ofstream(in, std::ios::binary) << input;
         std::string configPath;
         if (config) {
             configPath = (m_dir / "kolvenar.conf").string();
@@ -285,11 +290,11 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
     // Every Latin word of the help is a name typed on the command line or seen in the
     // input and output; a sentence left in English shows up as words outside this list.
     const std::set<std::string> names = {
-        "kolvenar", "cli",      "decode",  "encode",   "convert", "json",    "JSON",  "help",
-        "version",  "line",     "telecom", "unicom",   "backup",  "verbose", "nami",  "real",
-        "thunder",  "flashget", "qqdl",    "fs2you",   "RayFile", "http",    "https", "ftp",
-        "ed2k",     "magnet",   "UTF",     "codePage", "CP936",   "input",   "error",
-        "extract",  "links",    "link",    "format"};
+        "kolvenar", "cli",     "decode",  "encode",   "convert", "json",   "JSON",
+        "help",     "version", "line",    "telecom",  "unicom",  "backup", "verbose",
+        "nami",     "real",    "thunder", "flashget", "qqdl",    "fs2you", "RayFile",
+        "http",     "https",   "ftp",     "ed2k",     "magnet",  "UTF",    "codePage",
+        "CP936",    "input",   "error",   "extract",  "links",   "link",   "format"};
     const std::string help = run({"--help"}).out;
     std::set<std::string> strangers;
     std::string word;
@@ -344,7 +349,8 @@ TEST_F(Cli, ManyLinesThroughStandardInput)
 
 // Links of a download page, as the window's batch view finds them.
 const std::string kThunder2 = "thunder://QUFodHRwOi8vYS9jLnppcFpa"; // http://a/c.zip
-const std::string kFlashGet = "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JjW0ZMQVNIR0VUXQ&"; // http://a/bc
+const std::string kFlashGet =
+    "flashget://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JjW0ZMQVNIR0VUXQ&"; // http://a/bc
 
 TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
 {
@@ -384,8 +390,10 @@ TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
          "thunder://QUFa " + kFlashGet + " ftp://a/\"x\"",
          0,
          "{\"link\":\"thunder://QUFa\",\"format\":\"thunder\",\"real\":null}\n"
-         "{\"link\":\"" + kFlashGet + "\",\"format\":\"flashget\",\"real\":\"http://a/bc\"}\n"
-         "{\"link\":\"ftp://a/\",\"format\":\"real\",\"real\":\"ftp://a/\"}\n",
+         "{\"link\":\"" +
+             kFlashGet +
+             "\",\"format\":\"flashget\",\"real\":\"http://a/bc\"}\n"
+             "{\"link\":\"ftp://a/\",\"format\":\"real\",\"real\":\"ftp://a/\"}\n",
          ""},
         {"files and standard input in order, duplicates across them once",
          {"extract", b, "-", a},
@@ -411,7 +419,11 @@ TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
          0,
          "http://a/b.zip\n",
          "kolvenar-cli: 无法从链接中提取真实地址：\"thunder://QUFa\"\n"},
-        {"nothing decoded", {"extract"}, "thunder://QUFa", 1, "",
+        {"nothing decoded",
+         {"extract"},
+         "thunder://QUFa",
+         1,
+         "",
          "kolvenar-cli: 无法从链接中提取真实地址：\"thunder://QUFa\"\n"},
         {"no link at all", {"extract", "--links"}, "支持 thunder:// 链接", 1, "", ""},
         {"a file that cannot be read",
@@ -420,7 +432,11 @@ TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
          1,
          "http://a/b.zip\n",
          "kolvenar-cli: 无法读取 \"" + (m_dir / "missing").string() + "\"：文件不存在\n"},
-        {"a folder", {"extract", m_dir.string()}, "", 1, "",
+        {"a folder",
+         {"extract", m_dir.string()},
+         "",
+         1,
+         "",
          "kolvenar-cli: 无法读取 \"" + m_dir.string() + "\"：这是一个目录\n"},
     };
     for (const Row& row : rows) {
@@ -449,3 +465,153 @@ TEST_F(Cli, ExtractReadsLinksAcrossItsReadingBlocks)
 }
 
 } // namespace
+
+// Nothing an input holds reaches the terminal as a control character, and a failing input is
+// echoed at a readable length.
+TEST_F(Cli, OutputAndMessagesArePrintable)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"an escape sequence in a real address",
+         {"decode", "qqdl://aHR0cDovL2EvG1szMW1i"},
+         "",
+         0,
+         "http://a/" + replacement + "[31mb\n",
+         ""},
+        {"DEL in a real address",
+         {"decode", "qqdl://aHR0cDovL2Evf2I="},
+         "",
+         0,
+         "http://a/" + replacement + "b\n",
+         ""},
+        {"the boxes of convert",
+         {"convert", "qqdl://aHR0cDovL2EvG1szMW1i"},
+         "",
+         0,
+         "real\thttp://a/" + replacement + "[31mb\n",
+         ""},
+        {"an echoed input",
+         {"decode"},
+         "bogus\x1b]0;x\x07\xC2\x9B"
+         "1\n",
+         1,
+         "\n",
+         "kolvenar-cli: 既不是链接也不是地址：\"bogus" + replacement + "]0;x" + replacement +
+             replacement + "1\"\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, row.input);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out.substr(0, row.out.size()), row.out);
+        EXPECT_EQ(r.err, row.err);
+    }
+
+    const Outcome huge = run({"decode"}, std::string(1 << 20, 'x') + "\n");
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_LT(huge.err.size(), 400u);
+    EXPECT_NE(huge.err.find(std::string(120, 'x') + "…（共 1048576 字节）\"\n"), std::string::npos)
+        << huge.err;
+}
+
+TEST_F(Cli, EveryKindOfLineEnd)
+{
+    const std::string real = "http://a/b.zip\n";
+    std::string many;
+    std::string manyOut;
+    // Enough CR-ended lines to cross the program's reading blocks.
+    for (int i = 0; i < 40000; ++i) {
+        many += kThunder + "\r";
+        manyOut += real;
+    }
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string out;
+    } rows[] = {
+        {"LF", kThunder + "\n" + kThunder + "\n", real + real},
+        {"CR LF", kThunder + "\r\n" + kThunder + "\r\n", real + real},
+        {"CR alone", kThunder + "\r" + kThunder + "\r" + kThunder, real + real + real},
+        {"mixed", kThunder + "\r\n\r" + kThunder + "\n\r" + kThunder + "\r", real + real + real},
+        {"CR alone across reading blocks", many, manyOut},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run({"decode"}, row.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A full disk or an unreadable standard input is a failure with a message, whatever the
+// command.
+TEST_F(Cli, InputAndOutputErrorsFail)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* outPath;
+        const char* inPath;
+        std::string err;
+    } rows[] = {
+        {"--help to a full disk", {"--help"}, "/dev/full", nullptr, "kolvenar-cli: 无法写入输出\n"},
+        {"--version to a full disk",
+         {"--version"},
+         "/dev/full",
+         nullptr,
+         "kolvenar-cli: 无法写入输出\n"},
+        {"decode from a folder", {"decode"}, nullptr, "/", "kolvenar-cli: 无法读取标准输入\n"},
+        {"convert from a folder",
+         {"convert", "-"},
+         nullptr,
+         "/",
+         "kolvenar-cli: 无法读取标准输入\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, "", nullptr, row.outPath, row.inPath);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
+{
+    const std::string answer =
+        "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://tel.115.example/f/1.rar\"}]}";
+    const std::string page =
+        "<a href=javascript:AddLink('http://dl.example/f/a.rar');>米人专用链接</a>";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string& request, int) {
+        const bool nami = request.starts_with("GET /d/");
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, nami ? page : answer)}};
+    });
+    const std::string host = server.hostPort();
+    const std::string config = "[General]\nshare115Host=" + host + "\nshare115AltHost=" + host +
+                               "\napi115Host=" + host + "\nnamiHost=" + host + "\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {"115", {"115", "f8b8306197"}, "http://tel.115.example/f/1.rar\n"},
+        {"nami", {"nami", "http://" + host + "/d/abc"}, "http://dl.example/f/a.rar\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome written = run(row.args, "", &config);
+        EXPECT_EQ(written.status, 0);
+        EXPECT_EQ(written.out, row.out);
+        const Outcome full = run(row.args, "", &config, "/dev/full");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "kolvenar-cli: 无法写入输出\n");
+    }
+}

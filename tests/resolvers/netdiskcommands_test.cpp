@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 
 namespace kolvenar::cli {
 namespace {
+
+using namespace std::chrono_literals;
 
 using test::ScriptedHttpServer;
 using test::ServerStep;
@@ -112,11 +115,14 @@ TEST(NetdiskCommands, FailuresGoToStandardErrorWithStatusOne)
     };
     const Row rows[] = {
         {"refusal", refusing.hostPort(), {"115", "f8b8306197"}, "出错信息：提取码不存在或已过期\n"},
-        {"not JSON", notJson.hostPort(), {"115", "f8b8306197"}, "提取115地址失败，请稍候重试！\n"},
+        {"not JSON",
+         notJson.hostPort(),
+         {"115", "f8b8306197"},
+         "提取115地址失败：应答不是 JSON 数据\n"},
         {"network failure",
          "127.0.0.1:9",
          {"115", "f8b8306197"},
-         "提取115地址失败，请稍候重试！\n"},
+         "提取115地址失败：无法连接服务器\n"},
         {"only the prefix",
          "127.0.0.1:9",
          {"115", "http://127.0.0.1:9/file/"},
@@ -138,6 +144,106 @@ TEST(NetdiskCommands, FailuresGoToStandardErrorWithStatusOne)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, row.err);
     }
+}
+
+// Each failure says what went wrong, in one readable piece of text: nothing a server sends
+// reaches the terminal as a control character.
+TEST(NetdiskCommands, FailuresSayWhatWentWrong)
+{
+    const std::string endless(64 * 1024, ' ');
+    struct Row {
+        const char* name;
+        std::string command;
+        std::vector<ServerStep> steps;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"answer too large",
+         "115",
+         {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{"}, {endless, 0ms, false, true}},
+         "提取115地址失败：应答过大（超过 16 MiB）\n"},
+        {"refused with a status",
+         "115",
+         {{ScriptedHttpServer::answer(403, "<h1>Forbidden</h1>")}},
+         "提取115地址失败：服务器拒绝了请求（状态 403）\n"},
+        {"answer not readable",
+         "115",
+         {{ScriptedHttpServer::answer(200, "{\"State\":true,\"State\":1}")}},
+         "提取115地址失败：应答无法读取：\nDuplicate key: State\n"},
+        {"refusal with a number",
+         "115",
+         {{ScriptedHttpServer::answer(200, "{\"State\":false,\"Message\":404}")}},
+         "出错信息：404\n"},
+        {"refusal with escapes for the terminal",
+         "115",
+         {{ScriptedHttpServer::answer(
+             200, "{\"State\":false,\"Message\":\"\\u001b]0;owned\\u0007a\\nb\\u009bc\"}")}},
+         "出错信息：\xEF\xBF\xBD]0;owned\xEF\xBF\xBD"
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\n"},
+        {"Nami refused with a status",
+         "nami",
+         {{ScriptedHttpServer::answer(500, "oops")}},
+         "提取纳米链接失败：服务器拒绝了请求（状态 500）\n"},
+        {"Nami page too large",
+         "nami",
+         {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<html>"}, {endless, 0ms, false, true}},
+         "提取纳米链接失败：应答过大（超过 16 MiB）\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedHttpServer server([&](const std::string&, int) { return row.steps; });
+        ConfigFile config(server.hostPort());
+        const std::string argument =
+            row.command == "nami" ? "http://" + server.hostPort() + "/d/abc" : "f8b8306197";
+        const CommandRun result = run({row.command, argument});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+// What a server sends for the output lines is printable too.
+TEST(NetdiskCommands, ServerTextIsPrintable)
+{
+    ScriptedHttpServer server(
+        serving("{\"State\":true,\"FileName\":\"a\\u001b[2Jb.rar\",\"Sha1\":\"1\\r\\n2\","
+                "\"DownloadUrl\":[{\"Url\":\"http://x/\\u0085y\"}]}"));
+    ConfigFile config(server.hostPort());
+    const CommandRun result = run({"115", "--verbose", "f8b8306197"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "a\xEF\xBF\xBD[2Jb.rar\n1\xEF\xBF\xBD\xEF\xBF\xBD"
+                          "2\nhttp://x/\xEF\xBF\xBDy\n");
+}
+
+// A first line that ends in CR alone is still only the first line; a line of megabytes is
+// never a link.
+TEST(NetdiskCommands, ArgumentLineFromStandardInput)
+{
+    ScriptedHttpServer server(serving(test::ReadFixture("answer-ok.json")));
+    ConfigFile config(server.hostPort());
+    struct Row {
+        const char* name;
+        std::string input;
+        int status;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"CR line ends", "\r  \rf8b8306197\rignored\r", 0, "http://tel.115.example/f/1.rar\n"},
+        {"a huge line, then the code", std::string(3 << 20, 'x') + "\nf8b8306197\n", 0,
+         "http://tel.115.example/f/1.rar\n"},
+        {"only a huge line", std::string(3 << 20, 'x'), 2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandRun result = run({"115", "-"}, row.input);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, row.out);
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+    for (const std::string& request : server.requests())
+        EXPECT_NE(request.find("pickcode=f8b8306197&"), std::string::npos);
 }
 
 TEST(NetdiskCommands, ResolvesNamiLinks)

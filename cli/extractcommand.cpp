@@ -4,6 +4,7 @@
 #include "cli/clicommand.h"
 #include "cli/usageerror.h"
 #include "core/linkfinder.h"
+#include "core/seentexts.h"
 #include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
@@ -16,7 +17,6 @@
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <unordered_set>
 
 namespace kolvenar::cli {
 
@@ -154,7 +154,7 @@ private:
         if (m_output == Output::Addresses) {
             const std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
             if (address.empty()) {
-                if (m_failed.emplace(found.text).second) {
+                if (m_failed.insert(found.text)) {
                     flush(); // the message stands after the addresses before it
                     std::string link;
                     AppendUtf16(found.text, link);
@@ -163,18 +163,16 @@ private:
                 return;
             }
             m_decodedAny = true;
-            m_key.clear();
-            AppendUtf16(address, m_key);
-            if (m_seen.insert(m_key).second) {
-                m_buffer += m_key;
+            if (m_seen.insert(address)) {
+                AppendUtf16(address, m_buffer);
                 m_buffer.push_back('\n');
             }
             return;
         }
+        if (!m_seen.insert(found.text))
+            return;
         m_key.clear();
         AppendUtf16(found.text, m_key);
-        if (!m_seen.insert(m_key).second)
-            return;
         if (m_output == Output::Links) {
             // Decoding only tells the exit status here: one decoded link is enough.
             if (!m_decodedAny)
@@ -206,8 +204,8 @@ private:
     std::u16string m_text;
     std::string m_key;
     std::string m_buffer;
-    std::unordered_set<std::string> m_seen; // what was printed, as printed
-    std::unordered_set<std::u16string> m_failed;
+    SeenTexts m_seen; // what was printed
+    SeenTexts m_failed;
     bool m_decodedAny = false;
 };
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/linkbatch.h"
 
+#include "core/seentexts.h"
+
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 namespace kolvenar {
 
@@ -21,9 +22,9 @@ std::vector<std::u16string> BatchAddresses(const std::vector<BatchEntry>& entrie
 {
     // A page offers the same file as several links; it is fetched once.
     std::vector<std::u16string> addresses;
-    std::unordered_set<std::u16string_view> seen;
+    SeenTexts seen;
     for (const BatchEntry& entry : entries) {
-        if (!entry.address.empty() && seen.insert(entry.address).second)
+        if (!entry.address.empty() && seen.insert(entry.address))
             addresses.push_back(entry.address);
     }
     return addresses;

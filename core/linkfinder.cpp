@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/linkfinder.h"
 
+#include "core/seentexts.h"
+
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace kolvenar {
 
@@ -204,10 +205,10 @@ std::optional<FoundLinkView> LinkScanner::addressAt(size_t schemeStart, size_t b
 std::vector<FoundLink> FindLinks(std::u16string_view text)
 {
     std::vector<FoundLink> links;
-    std::unordered_set<std::u16string> seen;
+    SeenTexts seen;
     LinkScanner scanner(text);
     while (std::optional<FoundLinkView> found = scanner.next()) {
-        if (seen.emplace(found->text).second)
+        if (seen.insert(found->text))
             links.push_back({std::u16string(found->text), found->format});
     }
     return links;
@@ -215,10 +216,10 @@ std::vector<FoundLink> FindLinks(std::u16string_view text)
 
 size_t CountLinks(std::u16string_view text)
 {
-    std::unordered_set<std::u16string> seen;
+    SeenTexts seen;
     LinkScanner scanner(text);
     while (std::optional<FoundLinkView> found = scanner.next())
-        seen.emplace(found->text);
+        seen.insert(found->text);
     return seen.size();
 }
 

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvenar {
+
+/// The texts seen so far, each kept once: what keeps a list of links free of duplicates.
+/// The texts lie one after another in one buffer, found through an open-addressing index
+/// under the process's keyed hash, so a million of them cost no allocation each and no
+/// text can be built to make them collide.
+class SeenTexts {
+public:
+    /// True when `text` had not been seen; it is remembered from then on.
+    bool insert(std::u16string_view text);
+    size_t size() const { return m_count; }
+
+private:
+    struct Slot {
+        std::uint64_t start = 0; // where the text begins in m_texts, plus one; 0: empty
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+    };
+
+    void grow();
+    std::u16string_view textOf(const Slot& slot) const
+    {
+        return std::u16string_view(m_texts).substr(slot.start - 1, slot.length);
+    }
+
+    std::u16string m_texts;
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+} // namespace kolvenar

@@ -420,6 +420,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
         curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverCredential->user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverCredential->password.c_str());
     }
+    if (!request.useEnvironmentProxy)
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     if (request.proxyCredential) {
         curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxyCredential->user.c_str());

@@ -53,6 +53,9 @@ struct HttpRequest {
     /// The credentials below go only to the host, port and scheme of `url`, never to
     /// another one a redirect leads to.
     int maxRedirects = 0;
+    /// False: straight to the server whatever proxy the environment names (a service on
+    /// this machine, which a proxy could not reach, or should not see the request of).
+    bool useEnvironmentProxy = true;
     /// Sent (Basic) only when set: to the server, or to the proxy of the environment.
     std::optional<HttpCredential> serverCredential;
     std::optional<HttpCredential> proxyCredential;

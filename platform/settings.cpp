@@ -15,7 +15,7 @@ namespace {
 struct Key {
     const char* name;
     std::string Settings::*field;
-    bool mayBeEmpty; // the token and the credential have no default; a host must not be blank
+    bool mayBeEmpty; // secrets and aria2's address have no default; a host must not be blank
 };
 
 constexpr Key kKeys[] = {
@@ -29,6 +29,8 @@ constexpr Key kKeys[] = {
     {"updateHost", &Settings::updateHost, false},
     {"makerSite", &Settings::makerSite, false},
     {"codePage", &Settings::codePage, false},
+    {"aria2Rpc", &Settings::aria2Rpc, true},
+    {"aria2Secret", &Settings::aria2Secret, true},
 };
 
 std::string_view Trim(std::string_view s)

@@ -9,8 +9,8 @@
 namespace kolvenar {
 
 /// Hosts, tokens and credentials, read once at start-up and never written back.
-/// Hosts may carry a port ("127.0.0.1:8080"). The checksum token and the credential
-/// have no compiled-in value and are never logged or shown.
+/// Hosts may carry a port ("127.0.0.1:8080"). The checksum token, the credential and
+/// the aria2 secret have no compiled-in value and are never logged or shown.
 struct Settings {
     std::string share115Host = "u.115.com";
     std::string share115AltHost = "115.com";
@@ -22,6 +22,11 @@ struct Settings {
     std::string updateHost = "www.kolvenar.com";
     std::string makerSite = "http://www.kolvenar.com";
     std::string codePage = "CP936";
+    /// The JSON-RPC address of aria2 (or Motrix, AriaNg...), such as
+    /// "http://127.0.0.1:6800/jsonrpc"; empty: no aria2, hand-offs go to the desktop.
+    std::string aria2Rpc;
+    /// aria2's --rpc-secret, sent as "token:" + secret.
+    std::string aria2Secret;
     /// The connectivity probe and the update request at start-up; off for users who
     /// are offline by choice.
     bool startupChecks = true;

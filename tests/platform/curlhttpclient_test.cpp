@@ -230,6 +230,19 @@ public:
     ~ProxyEnvironment() { unsetenv("http_proxy"); }
 };
 
+TEST_F(CurlHttpClientTest, GoesStraightToTheServerWhenAskedDespiteTheProxy)
+{
+    ScriptedHttpServer proxy(always({{ScriptedHttpServer::answer(200, "via proxy")}}));
+    ScriptedHttpServer server(always({{ScriptedHttpServer::answer(200, "direct")}}));
+    ProxyEnvironment environment("http://" + proxy.hostPort());
+    HttpRequest request = shortRequest("http://" + server.hostPort() + "/jsonrpc");
+    request.useEnvironmentProxy = false;
+    const HttpResponse response = m_client->perform(request);
+    EXPECT_EQ(response.error, HttpError::None);
+    EXPECT_EQ(response.body, "direct");
+    EXPECT_TRUE(proxy.requests().empty());
+}
+
 TEST_F(CurlHttpClientTest, GoesThroughTheProxyOfTheEnvironment)
 {
     ScriptedHttpServer proxy(always({{ScriptedHttpServer::answer(200, "via proxy")}}));

@@ -70,6 +70,8 @@ TEST(ParseSettings, DefaultsWhenEmpty)
     EXPECT_EQ(s.codePage, "CP936");
     EXPECT_TRUE(s.checksumToken.empty());
     EXPECT_TRUE(s.httpCredential.empty());
+    EXPECT_TRUE(s.aria2Rpc.empty()) << "no aria2 unless the user names one";
+    EXPECT_TRUE(s.aria2Secret.empty());
     EXPECT_FALSE(s.updateHost.empty());
     EXPECT_EQ(warnings.str(), "");
 }
@@ -90,7 +92,9 @@ TEST(ParseSettings, ReadsEveryKeyWithSectionsCommentsAndSpaces)
                                      "\n"
                                      "updateHost=127.0.0.5:83\n"
                                      "makerSite=http://127.0.0.1:9/\n"
-                                     "codePage=GB18030",
+                                     "codePage=GB18030\n"
+                                     "aria2Rpc=http://127.0.0.1:6800/jsonrpc\n"
+                                     "aria2Secret=s e=cret",
                                      warnings);
     EXPECT_EQ(warnings.str(), "");
     EXPECT_EQ(s.share115Host, "127.0.0.1:8080");
@@ -103,6 +107,8 @@ TEST(ParseSettings, ReadsEveryKeyWithSectionsCommentsAndSpaces)
     EXPECT_EQ(s.updateHost, "127.0.0.5:83");
     EXPECT_EQ(s.makerSite, "http://127.0.0.1:9/");
     EXPECT_EQ(s.codePage, "GB18030");
+    EXPECT_EQ(s.aria2Rpc, "http://127.0.0.1:6800/jsonrpc");
+    EXPECT_EQ(s.aria2Secret, "s e=cret");
 }
 
 TEST(ParseSettings, BadLinesAreSkippedWithWarningsThatHideSecrets)
@@ -114,6 +120,8 @@ TEST(ParseSettings, BadLinesAreSkippedWithWarningsThatHideSecrets)
     } rows[] = {
         {"no equals sign", "checksumToken s3cr3tX\nnamiHost=127.0.0.1:1\n", "第 1 行不是 键=值"},
         {"no key", "= s3cr3tX\nnamiHost=127.0.0.1:1\n", "第 1 行"},
+        {"aria2 secret without equals sign", "aria2Secret s3cr3tX\nnamiHost=127.0.0.1:1\n",
+         "第 1 行不是 键=值"},
         {"unknown key", "passw0rd=s3cr3tX\nnamiHost=127.0.0.1:1\n", "未知的键 \"passw0rd\""},
         {"empty host", "namiHost=127.0.0.1:1\nshare115Host=\n", "第 2 行：share115Host 为空"},
     };
@@ -212,9 +220,9 @@ TEST(SettingsExample, DocumentsEveryKeyAndParsesCleanly)
     ASSERT_TRUE(file);
     std::ostringstream text;
     text << file.rdbuf();
-    for (const char* key :
-         {"share115Host", "share115AltHost", "api115Host", "checksumToken", "httpCredential",
-          "namiHost", "probeTarget", "updateHost", "makerSite", "codePage", "startupChecks"}) {
+    for (const char* key : {"share115Host", "share115AltHost", "api115Host", "checksumToken",
+                            "httpCredential", "namiHost", "probeTarget", "updateHost", "makerSite",
+                            "codePage", "startupChecks", "aria2Rpc", "aria2Secret"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(text.str().find(key), std::string::npos);
     }

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "handoff/aria2client.h"
+
+#include "core/utf8.h"
+#include "platform/httpclient.h"
+#include "json/json.h"
+#include "json/jsonwriter.h"
+
+#include <atomic>
+
+namespace kolvenar {
+
+namespace {
+
+// aria2 answers in a few hundred bytes; a server that sends more is not aria2.
+constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+
+bool IsHttpAddress(std::string_view url)
+{
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+std::string Utf8(std::u16string_view text)
+{
+    std::string bytes;
+    AppendUtf16(text, bytes);
+    return bytes;
+}
+
+Aria2Result Failure(Aria2Status status, std::string detail = {})
+{
+    Aria2Result result;
+    result.status = status;
+    result.detail = std::move(detail);
+    return result;
+}
+
+Aria2Result FromTransferError(net::HttpError error)
+{
+    switch (error) {
+    case net::HttpError::InvalidUrl:
+        return Failure(Aria2Status::InvalidRpc);
+    case net::HttpError::Timeout:
+        return Failure(Aria2Status::Timeout);
+    case net::HttpError::Aborted:
+        return Failure(Aria2Status::Aborted);
+    case net::HttpError::TooLarge:
+    case net::HttpError::TooManyRedirects:
+        return Failure(Aria2Status::BadAnswer);
+    default:
+        return Failure(Aria2Status::NotReachable);
+    }
+}
+
+/// The address as shown to the user: any "user:password@" left out.
+std::string ShownAddress(std::string_view url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return std::string(url);
+    const size_t hostStart = scheme + 3;
+    const size_t hostEnd = url.find_first_of("/?#", hostStart);
+    const std::string_view authority = url.substr(hostStart, hostEnd - hostStart);
+    const size_t at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return std::string(url);
+    std::string shown(url.substr(0, hostStart));
+    shown += url.substr(hostStart + at + 1);
+    return shown;
+}
+
+} // namespace
+
+std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id)
+{
+    std::string body;
+    JsonWriter json(body);
+    json.beginObject().key("jsonrpc").value("2.0").key("id").value(id);
+    json.key("method").value("aria2.addUri").key("params").beginArray();
+    if (!secret.empty()) {
+        std::string token = "token:";
+        token += secret;
+        json.value(std::string_view(token));
+    }
+    json.beginArray().value(uri).endArray();
+    json.endArray().endObject();
+    return body;
+}
+
+Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
+{
+    if (!response.answered())
+        return FromTransferError(response.error);
+    std::u16string text;
+    AppendUtf8(response.body, text);
+    const JsonReadResult read = ReadJsonWithErrors(text);
+    const Dictionary* answer = read.document ? read.document->dictionary() : nullptr;
+    const std::string status = "HTTP " + std::to_string(response.status);
+    if (!answer || !read.errors.empty())
+        return Failure(Aria2Status::BadAnswer, status);
+    // An answer to another call (or to none) is not the answer to this one.
+    const std::optional<std::int32_t> answerId = answer->Item(u"id").toInteger();
+    if (!answerId || *answerId != id)
+        return Failure(Aria2Status::BadAnswer, status);
+
+    if (const Dictionary* error = answer->Item(u"error").dictionary()) {
+        const std::u16string_view message = error->Item(u"message").text();
+        if (message == u"Unauthorized")
+            return Failure(Aria2Status::Unauthorized);
+        std::string detail = Utf8(message);
+        if (detail.empty())
+            detail = "错误代码 " + std::to_string(error->Item(u"code").toInteger().value_or(0));
+        return Failure(Aria2Status::Rejected, std::move(detail));
+    }
+    const JsonValue& gid = answer->Item(u"result");
+    if (!gid.isText() || gid.text().empty() || response.status != 200)
+        return Failure(Aria2Status::BadAnswer, status);
+    Aria2Result result;
+    result.status = Aria2Status::Accepted;
+    result.gid = Utf8(gid.text());
+    return result;
+}
+
+Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
+                        std::string_view uri, std::chrono::milliseconds timeout)
+{
+    if (!IsHttpAddress(endpoint.rpcUrl))
+        return Failure(Aria2Status::InvalidRpc);
+    // Ids only need to tell this process's calls apart; they stay within 32 bits, as
+    // every JSON reader keeps those exactly.
+    static std::atomic<std::int32_t> nextId{1};
+    const std::int32_t id = nextId.fetch_add(1) & 0x7FFFFFFF;
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = endpoint.rpcUrl;
+    request.headers = {"Content-Type: application/json", "Accept: application/json"};
+    request.body = Aria2AddUriBody(uri, endpoint.secret, id);
+    request.connectTimeout = timeout;
+    request.sendTimeout = timeout;
+    request.receiveTimeout = timeout;
+    request.totalTimeout = timeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.useEnvironmentProxy = false;
+    return ReadAria2Answer(client.perform(request), id);
+}
+
+std::string Aria2FailureText(const Aria2Result& result, std::string_view rpcUrl)
+{
+    const std::string where = ShownAddress(rpcUrl);
+    switch (result.status) {
+    case Aria2Status::Accepted:
+    case Aria2Status::Aborted:
+        return {};
+    case Aria2Status::InvalidRpc:
+        return "设置 aria2Rpc 不是 http:// 或 https:// 开头的地址：" + where;
+    case Aria2Status::NotReachable:
+        return "无法连接 aria2（" + where +
+               "）。请确认 aria2 已经启动并开启了 RPC（aria2c --enable-rpc），或者 Motrix "
+               "正在运行，并检查设置 aria2Rpc 的端口。";
+    case Aria2Status::Timeout:
+        return "aria2（" + where + "）没有及时回答。";
+    case Aria2Status::Unauthorized:
+        return "aria2 拒绝了请求：RPC 密钥不对。请检查设置 aria2Secret（aria2 的 --rpc-secret）。";
+    case Aria2Status::Rejected:
+        return "aria2 没有接受这个下载地址：" + result.detail;
+    case Aria2Status::BadAnswer:
+        break;
+    }
+    return where + " 的回答不是 aria2 的 JSON-RPC 回答（" + result.detail +
+           "）。请检查设置 aria2Rpc。";
+}
+
+} // namespace kolvenar

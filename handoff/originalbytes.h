@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/payloadtext.h"
+
+#include <string>
+#include <string_view>
+
+namespace kolvenar {
+
+class CodePage;
+
+/// A real address as its server names it: each character beyond ASCII is
+/// percent-encoded (%XX, upper case) as its bytes in `encoding`, the encoding the
+/// address was read in (`codePage`, or UTF-8; a character the code page lacks goes
+/// as UTF-8). ASCII characters, existing %XX escapes included, pass unchanged, so
+/// the result is ASCII throughout.
+std::string PercentEncodeAddress(std::u16string_view address, TextEncoding encoding,
+                                 const CodePage& codePage);
+
+} // namespace kolvenar

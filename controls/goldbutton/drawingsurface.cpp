@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kolvenar {
 
@@ -25,10 +26,40 @@ DrawingSurface::DrawingSurface() : m_font(QStringLiteral("Tahoma"))
     resize(0, 0);
 }
 
-void DrawingSurface::resize(int width, int height)
+void DrawingSurface::resize(int width, int height, qreal devicePixelRatio)
 {
-    m_image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    m_image = QImage(static_cast<int>(std::ceil(m_width * ratio)),
+                     static_cast<int>(std::ceil(m_height * ratio)), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
     m_image.fill(Qt::black);
+}
+
+DrawingSurface::Span DrawingSurface::deviceSpan(int from, int to, int limit, int deviceLimit) const
+{
+    // The same rounding for every edge, so neighbouring pixels meet without gap
+    // or overlap; the last pixel also takes the device pixel that a fractional
+    // ratio leaves over at the far edge.
+    const qreal ratio = m_image.devicePixelRatio();
+    const auto device = [=](int position) {
+        if (position >= limit) {
+            return deviceLimit;
+        }
+        return std::clamp(static_cast<int>(std::floor(position * ratio + 0.5)), 0, deviceLimit);
+    };
+    return {device(from), device(to)};
+}
+
+void DrawingSurface::fillPixels(int x, int y, int w, int h, QRgb pixel)
+{
+    const Span columns = deviceSpan(x, x + w, m_width, m_image.width());
+    const Span rows = deviceSpan(y, y + h, m_height, m_image.height());
+    for (int row = rows.first; row < rows.last; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(row));
+        std::fill(line + columns.first, line + columns.last, pixel);
+    }
 }
 
 void DrawingSurface::setTextColor(ColorValue direct)
@@ -63,19 +94,28 @@ void DrawingSurface::copy(const QImage& source, int sourceX, int sourceY, int wi
     // Clip the source rectangle to the source, then the target to the surface.
     int x0 = std::max({sourceX, 0, sourceX - targetX});
     int y0 = std::max({sourceY, 0, sourceY - targetY});
-    const int x1 = std::min({sourceX + width, source.width(), sourceX + m_image.width() - targetX});
-    const int y1 =
-        std::min({sourceY + height, source.height(), sourceY + m_image.height() - targetY});
+    const int x1 = std::min({sourceX + width, source.width(), sourceX + m_width - targetX});
+    const int y1 = std::min({sourceY + height, source.height(), sourceY + m_height - targetY});
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
     const QImage pixels = source.format() == QImage::Format_RGB32
                               ? source
                               : source.convertToFormat(QImage::Format_RGB32);
+    if (m_image.devicePixelRatio() == 1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(y - sourceY + targetY));
+            std::copy(from + x0, from + x1, to + (x0 - sourceX + targetX));
+        }
+        return;
+    }
+    // Each picture pixel covers the device pixels of its control pixel.
     for (int y = y0; y < y1; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(y - sourceY + targetY));
-        std::copy(from + x0, from + x1, to + (x0 - sourceX + targetX));
+        for (int x = x0; x < x1; ++x) {
+            fillPixels(x - sourceX + targetX, y - sourceY + targetY, 1, 1, from[x]);
+        }
     }
 }
 
@@ -152,8 +192,8 @@ void DrawingSurface::drawOutline(ColorValue direct)
         return;
     }
     const QRgb pixel = PixelFromColor(direct);
-    const int x1 = m_image.width() - 1;
-    const int y1 = m_image.height() - 1;
+    const int x1 = m_width - 1;
+    const int y1 = m_height - 1;
     horizontalLine(0, x1, 0, pixel);
     horizontalLine(0, x1, y1, pixel);
     verticalLine(0, 0, y1, pixel);
@@ -162,26 +202,25 @@ void DrawingSurface::drawOutline(ColorValue direct)
 
 void DrawingSurface::horizontalLine(int x0, int x1, int y, QRgb pixel)
 {
-    if (y < 0 || y >= m_image.height()) {
+    if (y < 0 || y >= m_height) {
         return;
     }
     x0 = std::max(x0, 0);
-    x1 = std::min(x1, m_image.width() - 1);
-    auto* row = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-    for (int x = x0; x <= x1; ++x) {
-        row[x] = pixel;
+    x1 = std::min(x1, m_width - 1);
+    if (x0 <= x1) {
+        fillPixels(x0, y, x1 - x0 + 1, 1, pixel);
     }
 }
 
 void DrawingSurface::verticalLine(int x, int y0, int y1, QRgb pixel)
 {
-    if (x < 0 || x >= m_image.width()) {
+    if (x < 0 || x >= m_width) {
         return;
     }
     y0 = std::max(y0, 0);
-    y1 = std::min(y1, m_image.height() - 1);
-    for (int y = y0; y <= y1; ++y) {
-        reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = pixel;
+    y1 = std::min(y1, m_height - 1);
+    if (y0 <= y1) {
+        fillPixels(x, y0, 1, y1 - y0 + 1, pixel);
     }
 }
 

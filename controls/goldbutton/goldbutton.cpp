@@ -22,7 +22,7 @@ GoldButton::GoldButton(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_surface.resize(width(), height());
+    ResizeSurface();
     Redraw();
 }
 
@@ -61,7 +61,7 @@ void GoldButton::Initialise()
     resize(TwipsToPixels(kInitialWidthTwips), TwipsToPixels(kInitialHeightTwips));
     // A hidden widget gets its resize event only when shown; the surface must follow now.
     if (m_surface.width() != width() || m_surface.height() != height()) {
-        m_surface.resize(width(), height());
+        ResizeSurface();
         Redraw();
     }
 }

@@ -170,7 +170,7 @@ public:
     qint16 PressedFlag() const { return m_states.PressedFlag(); }
     /// -1 while the pointer is over the control (see the mouse table), else 0.
     qint16 HoverFlag() const { return m_states.HoverFlag(); }
-    /// The back buffer as last painted.
+    /// The back buffer as last painted, at the screen's device pixel ratio.
     const QImage& Surface() const { return m_surface.image(); }
     /// The font of the drawing surface (the button's `Font` once assigned).
     QFont SurfaceFont() const { return m_surface.font(); }
@@ -264,6 +264,8 @@ private:
     // Painting.
     void Redraw();
     void DrawButton(bool pressed, bool hover);
+    /// The back buffer at the control's size and the screen's device pixel ratio.
+    void ResizeSurface();
     void DrawSkinFill(int slice);
     void DrawSkinFrame(int slice);
     void SetCaptionColor(ColorValue value);
@@ -311,6 +313,8 @@ private:
     DrawingSurface m_surface;
     bool m_designMode = false;
     bool m_captured = false;
+    bool m_lastPressed = false; // the look last drawn
+    bool m_lastHover = false;
     QPointF m_lastDragPos;
 };
 

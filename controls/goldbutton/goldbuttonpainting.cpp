@@ -102,6 +102,8 @@ void GoldButton::DrawSkinFrame(int slice)
 
 void GoldButton::DrawButton(bool pressed, bool hover)
 {
+    m_lastPressed = pressed;
+    m_lastHover = hover;
     const int w = m_surface.width();
     const int h = m_surface.height();
     const int textWidth = m_surface.measureText(m_caption);
@@ -154,15 +156,25 @@ void GoldButton::DrawButton(bool pressed, bool hover)
     update();
 }
 
+void GoldButton::ResizeSurface()
+{
+    m_surface.resize(width(), height(), devicePixelRatioF());
+}
+
 void GoldButton::paintEvent(QPaintEvent* /*event*/)
 {
+    if (m_surface.devicePixelRatio() != devicePixelRatioF()) {
+        // Another screen (or scale): the look on show, drawn again at the new resolution.
+        ResizeSurface();
+        DrawButton(m_lastPressed, m_lastHover);
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface.image());
 }
 
 void GoldButton::resizeEvent(QResizeEvent* /*event*/)
 {
-    m_surface.resize(width(), height());
+    ResizeSurface();
     Redraw();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/originalbytes.h"
 
+#include "core/linkcodecs.h"
 #include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
@@ -66,6 +67,21 @@ std::string PercentEncodeAddress(std::u16string_view address, TextEncoding encod
         AppendEscaped(bytes, out);
     }
     return out;
+}
+
+std::string SendableAddress(std::u16string_view linkOrAddress, const CodePage& codePage)
+{
+    const std::u16string_view text = TrimWhiteSpace(linkOrAddress);
+    LinkFormat format;
+    if (RecognizeLink(text, format)) {
+        const PayloadText address = DecodeLinkRead(format, text, codePage);
+        if (!IsRealAddress(address.text))
+            return {};
+        return PercentEncodeAddress(address.text, address.encoding, codePage);
+    }
+    if (IsRealAddress(text))
+        return PercentEncodeAddress(text, TextEncoding::Utf8, codePage);
+    return {};
 }
 
 } // namespace kolvenar

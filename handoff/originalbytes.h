@@ -18,4 +18,10 @@ class CodePage;
 std::string PercentEncodeAddress(std::u16string_view address, TextEncoding encoding,
                                  const CodePage& codePage);
 
+/// What to send on for a text given as a link or a real address (white space around
+/// it ignored): a link's real address in its payload's encoding, an address as typed
+/// (UTF-8), each percent-encoded as above. Empty when the text is neither, or is a
+/// link that cannot be unwrapped.
+std::string SendableAddress(std::u16string_view linkOrAddress, const CodePage& codePage);
+
 } // namespace kolvenar

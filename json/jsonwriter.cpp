@@ -1,51 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "json/jsonwriter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
+
 namespace kolvenar {
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendCodePoint(char32_t c, std::string& out)
+char* PutCodePoint(char32_t c, char* out)
 {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-void AppendAscii(char32_t c, std::string& out)
-{
-    if (c == '"' || c == '\\') {
-        out.push_back('\\');
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c == 0x7F) {
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-    } else {
-        out.push_back(static_cast<char>(c));
-    }
-}
-
-void AppendCharacter(char32_t c, std::string& out)
-{
-    if (c < 0x80)
-        AppendAscii(c, out);
-    else
-        AppendCodePoint(c, out);
+    return out;
 }
 
 /// The length of the valid UTF-8 sequence at `i` (no overlong forms, no surrogates),
@@ -78,48 +62,165 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i)
     return length;
 }
 
+/// The output of one JSON string, written through a pointer into room made ahead: `room`
+/// bytes for each input unit still to come (enough for everything but escapes and
+/// replacements, which make more as they go).
+class StringSink {
+public:
+    StringSink(std::string& out, size_t units, size_t room) : m_out(out), m_room(room)
+    {
+        m_start = out.size();
+        out.resize(m_start + units * room + 2);
+        m_dst = out.data() + m_start;
+        *m_dst++ = '"';
+    }
+
+    char*& dst() { return m_dst; }
+
+    /// Room for `bytes` now, with `unitsLeft` units after this one.
+    void ensure(size_t bytes, size_t unitsLeft)
+    {
+        const size_t used = static_cast<size_t>(m_dst - m_out.data());
+        const size_t need = used + bytes + unitsLeft * m_room + 1;
+        if (need > m_out.size()) {
+            m_out.resize(need + need / 2);
+            m_dst = m_out.data() + used;
+        }
+    }
+
+    void escape(unsigned char c)
+    {
+        if (c == '"' || c == '\\') {
+            *m_dst++ = '\\';
+            *m_dst++ = static_cast<char>(c);
+        } else {
+            std::memcpy(m_dst, "\\u00", 4);
+            m_dst[4] = kHex[c >> 4];
+            m_dst[5] = kHex[c & 15];
+            m_dst += 6;
+        }
+    }
+
+    void put(char32_t c) { m_dst = PutCodePoint(c, m_dst); }
+
+    void finish()
+    {
+        *m_dst++ = '"';
+        m_out.resize(static_cast<size_t>(m_dst - m_out.data()));
+    }
+
+private:
+    std::string& m_out;
+    size_t m_room;
+    size_t m_start = 0;
+    char* m_dst = nullptr;
+};
+
+bool IsPlainAscii(unsigned c)
+{
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 } // namespace
 
 void AppendJsonString(std::u16string_view text, std::string& out)
 {
-    out.reserve(out.size() + text.size() + 2);
-    out.push_back('"');
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            AppendCodePoint(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
+    const size_t n = text.size();
+    const char16_t* in = text.data();
+    // Three bytes a unit: a BMP character takes at most three, a pair four for two units.
+    StringSink sink(out, n, 3);
+    char*& dst = sink.dst();
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Eight units a step while they are plain ASCII (0x20 to 0x7E, no quote, no
+        // backslash): they are copied as bytes. Units from 0x8000 compare as negative.
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i plain =
+                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
+                                              _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+                                 _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)),
+                                               _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F))));
+            if (_mm_movemask_epi8(plain) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+            dst += 8;
+        }
+        if (i >= n)
+            break;
+#endif
+        const char16_t c = in[i];
+        if (IsPlainAscii(c)) {
+            *dst++ = static_cast<char>(c);
             ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            AppendCodePoint(0xFFFD, out); // a lone surrogate has no UTF-8 form
+        } else if (c < 0x80) {
+            sink.ensure(6, n - i - 1);
+            sink.escape(static_cast<unsigned char>(c));
+            ++i;
+        } else if (c < 0xD800 || c >= 0xE000) {
+            sink.put(c);
+            ++i;
+        } else if (c < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+            sink.put(0x10000 + ((char32_t(c) - 0xD800) << 10) + (in[i + 1] - 0xDC00));
+            i += 2;
         } else {
-            AppendCharacter(c, out);
+            sink.put(0xFFFD); // a lone surrogate has no UTF-8 form
+            ++i;
         }
     }
-    out.push_back('"');
+    sink.finish();
 }
 
 void AppendJsonString(std::string_view utf8, std::string& out)
 {
-    out.reserve(out.size() + utf8.size() + 2);
-    out.push_back('"');
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
+    const size_t n = utf8.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    // A byte a byte: valid sequences are copied as they are.
+    StringSink sink(out, n, 1);
+    char*& dst = sink.dst();
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i plain =
+                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                 _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                               _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F))));
+            if (_mm_movemask_epi8(plain) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+            dst += 16;
+        }
+        if (i >= n)
+            break;
+#endif
+        const unsigned char b = in[i];
+        if (IsPlainAscii(b)) {
+            *dst++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
         if (b < 0x80) {
-            AppendAscii(b, out);
+            sink.ensure(6, n - i - 1);
+            sink.escape(b);
             ++i;
             continue;
         }
         const size_t length = Utf8SequenceLength(utf8, i);
         if (length == 0) {
-            AppendCodePoint(0xFFFD, out);
+            sink.ensure(3, n - i - 1);
+            sink.put(0xFFFD);
             ++i;
         } else {
-            out.append(utf8.substr(i, length));
+            std::memcpy(dst, in + i, length);
+            dst += length;
             i += length;
         }
     }
-    out.push_back('"');
+    sink.finish();
 }
 
 void JsonWriter::separate()

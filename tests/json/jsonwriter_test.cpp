@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "json/jsonwriter.h"
 
+#include "core/utf8.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace kolvenar {
@@ -94,6 +98,88 @@ TEST(JsonString, EveryCodeUnitGivesValidJson)
         AppendJsonString(std::string_view(inner), again);
         if (c != '"' && c != '\\' && c >= 0x20 && c != 0x7F) {
             EXPECT_EQ(again, out) << "valid UTF-8 passes unchanged: code unit " << unsigned(c);
+        }
+    }
+}
+
+/// The plain writer, one character at a time: the fast one must give the same bytes.
+std::string PlainJsonString(std::u16string_view text)
+{
+    std::string out = "\"";
+    const auto put = [&out](char32_t c) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            put(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+        }
+    }
+    return out + "\"";
+}
+
+TEST(JsonString, AgreesWithThePlainWriterOnRandomText)
+{
+    // Long plain runs, escapes in bursts (more room than a plain text needs), Chinese,
+    // pairs and lone surrogates; UTF-8 input through the text's own UTF-8 and a damaged copy.
+    std::mt19937 rng(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const size_t size = rng() % (round % 10 == 0 ? 2000 : 60);
+        const unsigned mix = rng() % 4;
+        while (text.size() < size) {
+            const unsigned kind = rng() % 8;
+            if (kind < 4 - mix)
+                text.push_back(static_cast<char16_t>(0x20 + rng() % 0x5F));
+            else if (kind < 6)
+                text.push_back(static_cast<char16_t>(rng() % 0x80)); // controls, quotes
+            else if (kind == 6)
+                text.push_back(static_cast<char16_t>(0x4E00 + rng() % 0x5000));
+            else
+                text.push_back(static_cast<char16_t>(0xD800 + rng() % 0x800));
+        }
+        const std::string expected = PlainJsonString(text);
+        std::string out = "x";
+        AppendJsonString(text, out);
+        ASSERT_EQ(out, "x" + expected);
+
+        // The same text as UTF-8, whole and damaged: bytes that are no UTF-8 read as one
+        // U+FFFD each, as the UTF-8 reader takes them.
+        std::string utf8;
+        AppendUtf16(text, utf8);
+        for (int damaged = 0; damaged < 2; ++damaged) {
+            if (damaged && !utf8.empty())
+                utf8[rng() % utf8.size()] = static_cast<char>(0x80 + rng() % 0x80);
+            std::u16string read;
+            AppendUtf8(utf8, read);
+            std::string fromBytes = "y";
+            AppendJsonString(std::string_view(utf8), fromBytes);
+            ASSERT_EQ(fromBytes, "y" + PlainJsonString(read));
         }
     }
 }

@@ -27,7 +27,11 @@ constexpr size_t kFlushSize = 1 << 20;
 /// it would split its line and shift every later line against its input.
 bool HasLineBreak(std::u16string_view text)
 {
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+    // Not find_first_of, which searches the set once a character.
+    unsigned found = 0;
+    for (char16_t c : text)
+        found |= static_cast<unsigned>(c == u'\r') | static_cast<unsigned>(c == u'\n');
+    return found != 0;
 }
 
 constexpr const char* kLineBreakInAddress = "真实地址含有换行符";
@@ -44,6 +48,11 @@ public:
 
     void handle(std::string_view input)
     {
+        if (m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) {
+            if (m_buffer.size() >= kFlushSize)
+                flush();
+            return;
+        }
         m_text.clear();
         AppendUtf8(input, m_text);
         if (m_command.kind == LineCommand::Kind::Convert && !m_command.json && m_count > 0)
@@ -108,6 +117,30 @@ private:
             return nullptr;
         }
         return "既不是链接也不是地址";
+    }
+
+    /// decode() of an ASCII link whose address is ASCII too, straight from the line's bytes
+    /// to the output; false, nothing written, for every other input (and every failure),
+    /// which then takes the text path.
+    bool decodeAsciiLink(std::string_view input)
+    {
+        LinkFormat format;
+        if (!RecognizeAsciiLink(input, format))
+            return false;
+        const size_t start = m_buffer.size();
+        if (!AppendDecodedAsciiLink(format, input, m_codePage, m_buffer))
+            return false;
+        const std::string_view address(m_buffer.data() + start, m_buffer.size() - start);
+        // Two memchr passes: find_first_of would search the set once a character.
+        if (address.empty() || address.find('\n') != std::string_view::npos ||
+            address.find('\r') != std::string_view::npos) {
+            m_buffer.resize(start);
+            return false;
+        }
+        MakePrintable(m_buffer, start); // as AppendPrintable in decode()
+        m_buffer.push_back('\n');
+        ++m_count;
+        return true;
     }
 
     const char* decode()

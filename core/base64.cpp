@@ -222,6 +222,8 @@ String DecodeData(const Unit* __restrict in, size_t n, std::uint32_t* highBits =
 /// UTF-16 it must also be the low byte of a unit whose high byte is 0.
 size_t FindEquals(std::string_view bytes)
 {
+    if (bytes.empty())
+        return 0; // memchr takes no null pointer, not even for nothing
     const void* hit = std::memchr(bytes.data(), '=', bytes.size());
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
 }
@@ -299,6 +301,20 @@ std::string Base64EncodeBytes(std::string_view bytes)
 std::string Base64DecodeBytes(std::string_view symbols)
 {
     return DecodeData<std::string>(symbols.data(), ScanData(symbols).first);
+}
+
+bool AppendBase64DecodedAscii(std::string_view symbols, std::string& out)
+{
+    const auto [n, ascii] = ScanData(symbols);
+    if (!ascii)
+        return false;
+    const size_t start = out.size();
+    const size_t size = n * 3 / 4;
+    out.resize(start + size + 1);
+    std::uint32_t highBits = 0;
+    DecodeTo(symbols.data(), n, out.data() + start, &highBits);
+    out.resize(highBits == 0 ? start + size : start);
+    return highBits == 0;
 }
 
 std::string Base64DecodeText(std::u16string_view text, const CodePage& codePage)

@@ -34,6 +34,10 @@ std::string Base64EncodeBytes(std::string_view bytes);
 /// already bytes (`symbols` is read byte by byte).
 std::string Base64DecodeBytes(std::string_view symbols);
 
+/// Base64DecodeBytes of ASCII `symbols` appended to `out` when the decoded bytes are all
+/// ASCII too; false, `out` as it was, otherwise (symbols or bytes beyond ASCII).
+bool AppendBase64DecodedAscii(std::string_view symbols, std::string& out);
+
 /// Base64DecodeBytes of text that may hold any character: ASCII text is read as it
 /// stands, other text through its bytes in `codePage` (a non-ASCII character is then
 /// several out-of-alphabet symbols, as its bytes are).

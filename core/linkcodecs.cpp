@@ -4,8 +4,14 @@
 #include "core/base64.h"
 #include "core/payloadtext.h"
 #include "platform/asciitext.h"
+#include "platform/codepage.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <type_traits>
+#include <utility>
 
 namespace kolvenar {
 
@@ -18,13 +24,23 @@ constexpr int kMaxLinkDepth = 3;
 struct FormatInfo {
     std::u16string_view written;
     std::u16string_view alternative; // the capitalised prefix also recognised, or empty
+    std::string_view writtenBytes;   // the same two for lines of ASCII bytes
+    std::string_view alternativeBytes;
+
+    template <typename Char> auto prefixes() const
+    {
+        if constexpr (std::is_same_v<Char, char>)
+            return std::pair(writtenBytes, alternativeBytes);
+        else
+            return std::pair(written, alternative);
+    }
 };
 
 constexpr std::array<FormatInfo, 4> kFormats = {{
-    {u"thunder://", u"Thunder://"},
-    {u"flashget://", u"Flashget://"},
-    {u"qqdl://", u""},
-    {u"fs2you://", u"Fs2you://"},
+    {u"thunder://", u"Thunder://", "thunder://", "Thunder://"},
+    {u"flashget://", u"Flashget://", "flashget://", "Flashget://"},
+    {u"qqdl://", u"", "qqdl://", ""},
+    {u"fs2you://", u"Fs2you://", "fs2you://", "Fs2you://"},
 }};
 
 const FormatInfo& Info(LinkFormat format)
@@ -53,40 +69,103 @@ std::u16string Wrap(LinkFormat format, std::u16string_view head, std::u16string_
     return link;
 }
 
+/// A character of `Char` text as UTF-16 (bytes only reach here from ASCII text).
+template <typename Char> char16_t Unit(Char c)
+{
+    return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+template <typename Char>
+bool StartsWith(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix)
+{
+    return !prefix.empty() && text.starts_with(prefix);
+}
+
+template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_view<Char> text)
+{
+    while (!text.empty() && IsLinkWhiteSpace(Unit(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && IsLinkWhiteSpace(Unit(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+template <typename Char> bool IsLinkOf(LinkFormat format, std::basic_string_view<Char> text)
+{
+    text = Trim(text);
+    const auto [written, alternative] = Info(format).prefixes<Char>();
+    return StartsWith(text, written) || StartsWith(text, alternative);
+}
+
+template <typename Char> bool Recognize(std::basic_string_view<Char> text, LinkFormat& format)
+{
+    for (LinkFormat f :
+         {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile}) {
+        if (IsLinkOf(f, text)) {
+            format = f;
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The Base64 text of a link: after the first "://", up to the first "&" (and, unless
 /// only "&" ends it, the first white space). The "&" itself is never data: inside an
 /// unpadded payload it would turn into a stray byte at the end.
-std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool endsAtWhiteSpace)
+template <typename Char>
+std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<Char> link,
+                                     bool endsAtWhiteSpace)
 {
     // Each prefix ends with the link's first "://".
-    const FormatInfo& info = Info(format);
+    const auto [written, alternative] = Info(format).prefixes<Char>();
     size_t start = 0;
-    if (link.starts_with(info.written)) {
-        start = info.written.size();
-    } else if (!info.alternative.empty() && link.starts_with(info.alternative)) {
-        start = info.alternative.size();
+    if (StartsWith(link, written)) {
+        start = written.size();
+    } else if (StartsWith(link, alternative)) {
+        start = alternative.size();
     } else {
-        const size_t scheme = link.find(u"://");
-        if (scheme == std::u16string_view::npos)
+        static constexpr Char kScheme[] = {':', '/', '/'};
+        const size_t scheme = link.find(std::basic_string_view<Char>(kScheme, 3));
+        if (scheme == std::basic_string_view<Char>::npos)
             return {};
         start = scheme + 3;
     }
-    std::u16string_view payload = link.substr(start);
+    std::basic_string_view<Char> payload = link.substr(start);
     // Every Base64 symbol lies between "&" and U+00A0, so whole blocks of them are
     // passed with one branch; the block that holds the end is searched one by one.
     constexpr size_t kBlock = 16;
     size_t end = 0;
+#if defined(__SSE2__)
+    // The same sixteen bytes or eight units a step; values from 0x80 (bytes) or 0x8000
+    // (units) compare as negative and stop it, as they must.
+    for (; end + kBlock <= payload.size(); end += kBlock) {
+        const auto* at = reinterpret_cast<const __m128i*>(payload.data() + end);
+        int inside;
+        if constexpr (sizeof(Char) == 1) {
+            inside = _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(at), _mm_set1_epi8('&')));
+        } else {
+            const auto units = [](__m128i v) {
+                return _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('&')),
+                                     _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
+            };
+            inside = _mm_movemask_epi8(
+                _mm_packs_epi16(units(_mm_loadu_si128(at)), units(_mm_loadu_si128(at + 1))));
+        }
+        if (inside != 0xFFFF)
+            break;
+    }
+#endif
     for (; end + kBlock <= payload.size(); end += kBlock) {
         unsigned stop = 0;
         for (size_t k = 0; k < kBlock; ++k) {
-            const char16_t c = payload[end + k];
+            const char16_t c = Unit(payload[end + k]);
             stop |= static_cast<unsigned>(c <= u'&') | static_cast<unsigned>(c >= u'\u00A0');
         }
         if (stop)
             break;
     }
     for (; end < payload.size(); ++end) {
-        const char16_t c = payload[end];
+        const char16_t c = Unit(payload[end]);
         if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)))
             break;
     }
@@ -95,11 +174,8 @@ std::u16string_view Payload(LinkFormat format, std::u16string_view link, bool en
 
 PayloadText DecodePayload(std::u16string_view payload, const CodePage& codePage)
 {
-    PayloadText read{Base64DecodeWith(payload, codePage, ReadPayloadText)};
-    // Only text beyond ASCII had a reading to choose; it is rare enough to decode again.
-    if (!IsAscii(read.text))
-        read = ReadPayload(Base64DecodeText(payload, codePage), codePage);
-    return read;
+    // Decoded once: the bytes are read once, whichever reading wins.
+    return ReadPayload(Base64DecodeText(payload, codePage), codePage);
 }
 
 /// One level of unwrapping.
@@ -140,6 +216,44 @@ PayloadText Unwrap(LinkFormat format, std::u16string_view link, const CodePage& 
     return {};
 }
 
+/// One level of unwrapping of an ASCII link, the address appended to `out`, as Unwrap
+/// gives it; false, `out` as it was, when the decoded bytes are beyond ASCII.
+bool UnwrapAscii(LinkFormat format, std::string_view link, std::string& out)
+{
+    link = Trim(link);
+    const bool flashGet = format == LinkFormat::FlashGet;
+    if (flashGet && link.find('&') == std::string_view::npos)
+        return true;
+    const size_t start = out.size();
+    if (!AppendBase64DecodedAscii(Payload(format, link, !flashGet), out))
+        return false;
+    const size_t size = out.size() - start;
+    const auto strip = [&](size_t head, size_t tail) {
+        if (size < head + tail) {
+            out.resize(start);
+            return;
+        }
+        out.erase(start, head);
+        out.resize(out.size() - tail);
+    };
+    switch (format) {
+    case LinkFormat::Thunder:
+        strip(2, 2);
+        break;
+    case LinkFormat::FlashGet:
+        strip(kFlashGetFrame.size(), kFlashGetFrame.size());
+        break;
+    case LinkFormat::QQ:
+        break;
+    case LinkFormat::RayFile:
+        if (const size_t bar = out.find('|', start); bar != std::string::npos)
+            out.resize(bar);
+        out.insert(start, "http://");
+        break;
+    }
+    return true;
+}
+
 PayloadText DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
     PayloadText address = Unwrap(format, link, codePage);
@@ -148,39 +262,48 @@ PayloadText DecodeNested(LinkFormat format, std::u16string_view link, const Code
     return address;
 }
 
-bool StartsWith(std::u16string_view text, std::u16string_view prefix)
-{
-    return !prefix.empty() && text.starts_with(prefix);
-}
-
 } // namespace
 
 std::u16string_view TrimWhiteSpace(std::u16string_view text)
 {
-    while (!text.empty() && IsLinkWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsLinkWhiteSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return Trim(text);
 }
 
 bool IsLink(LinkFormat format, std::u16string_view text)
 {
-    text = TrimWhiteSpace(text);
-    const FormatInfo& info = Info(format);
-    return StartsWith(text, info.written) || StartsWith(text, info.alternative);
+    return IsLinkOf(format, text);
 }
 
 bool RecognizeLink(std::u16string_view text, LinkFormat& format)
 {
-    for (LinkFormat f :
-         {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile}) {
-        if (IsLink(f, text)) {
-            format = f;
-            return true;
+    return Recognize(text, format);
+}
+
+bool RecognizeAsciiLink(std::string_view text, LinkFormat& format)
+{
+    return Recognize(text, format);
+}
+
+bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
+                            std::string& out)
+{
+    if (!codePage.asciiCompatible() || !IsAscii(link))
+        return false;
+    const size_t start = out.size();
+    if (!UnwrapAscii(format, link, out))
+        return false;
+    for (int depth = 1; depth < kMaxLinkDepth; ++depth) {
+        const std::string_view address(out.data() + start, out.size() - start);
+        if (!Recognize(address, format))
+            break;
+        const std::string inner(address);
+        out.resize(start);
+        if (!UnwrapAscii(format, inner, out)) {
+            out.resize(start);
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 bool IsRealAddress(std::u16string_view text)

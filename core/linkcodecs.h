@@ -61,6 +61,16 @@ bool IsLink(LinkFormat format, std::u16string_view text);
 /// The format whose prefix the text begins with (white space around it ignored).
 bool RecognizeLink(std::u16string_view text, LinkFormat& format);
 
+/// RecognizeLink of text given as ASCII bytes.
+bool RecognizeAsciiLink(std::string_view text, LinkFormat& format);
+
+/// DecodeLink of a link given as ASCII bytes, its address appended to `out` as UTF-8 when it
+/// is ASCII too. False, `out` as it was, when the link or its address goes beyond ASCII or
+/// the code page does not agree with ASCII: DecodeLink on the text then gives the answer.
+/// Lines of links are decoded this way without any UTF-16 in between.
+bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
+                            std::string& out);
+
 /// Whether the text begins with "http://", "ftp://", "https://", "ed2k://" or "magnet:?"
 /// (exact case): an address the links may carry.
 bool IsRealAddress(std::u16string_view text);

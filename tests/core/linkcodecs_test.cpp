@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace kolvenar {
@@ -260,6 +261,69 @@ TEST(LinkCodecs, Utf8PayloadsOfRealFileNames)
             u"thunder://" + Base64Encode(u"AA" + expected + u"ZZ", CodePage("UTF-8"));
         EXPECT_EQ(DecodeThunder(thunder, cp), expected);
     }
+}
+
+TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
+{
+    // The byte path for lines of links must give DecodeLink's address whenever it takes a
+    // link: links of generated addresses (ASCII or Chinese), nested links, frames too
+    // short, links with white space, "&", "|", "=" and stray symbols, and noise.
+    const CodePage& cp = Cp936();
+    std::mt19937 rng(77);
+    const std::u16string prefixes[] = {u"thunder://", u"Thunder://", u"flashget://", u"Flashget://",
+                                       u"qqdl://",    u"fs2you://",  u"Fs2you://",   u"x://"};
+    const LinkFormat formats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
+                                  LinkFormat::RayFile};
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string link;
+        const unsigned kind = rng() % 6;
+        const LinkFormat format = formats[rng() % 4];
+        if (kind <= 1) {
+            std::u16string address = RandomAddress(rng, cp, kind == 0 ? 0 : 1);
+            if (format == LinkFormat::RayFile && rng() % 2)
+                address = u"http://" + address.substr(6) + u"|123|name";
+            link = EncodeLink(format, address, cp);
+        } else if (kind == 2) {
+            link = EncodeLink(format, EncodeLink(formats[rng() % 4], RandomAddress(rng, cp, 0), cp),
+                              cp);
+            if (rng() % 2)
+                link = EncodeThunder(link, cp);
+        } else if (kind == 3) {
+            link = prefixes[rng() % 8] + Base64Encode(std::u16string(rng() % 24, u'A'), cp);
+        } else {
+            link = prefixes[rng() % 8];
+            static const std::u16string symbols =
+                u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= &|\t\r\n!";
+            const size_t length = rng() % 120;
+            for (size_t i = 0; i < length; ++i)
+                link.push_back(symbols[rng() % symbols.size()]);
+        }
+        if (rng() % 4 == 0)
+            link = u"  " + link + u"\t ";
+        const std::string bytes(link.begin(), link.end()); // ASCII throughout
+        ASSERT_TRUE(std::all_of(link.begin(), link.end(), [](char16_t c) { return c < 0x80; }));
+
+        LinkFormat recognised = LinkFormat::QQ;
+        LinkFormat recognisedBytes = LinkFormat::QQ;
+        ASSERT_EQ(RecognizeAsciiLink(bytes, recognisedBytes), RecognizeLink(link, recognised));
+        ASSERT_EQ(recognisedBytes, recognised);
+
+        std::string out = "x";
+        if (!AppendDecodedAsciiLink(format, bytes, cp, out)) {
+            ASSERT_EQ(out, "x") << "nothing written when the text path is needed";
+            continue;
+        }
+        ++taken;
+        const std::u16string address = DecodeLink(format, link, cp);
+        ASSERT_EQ(out, "x" + std::string(address.begin(), address.end()));
+    }
+    EXPECT_GT(taken, 10000) << "ASCII links with ASCII addresses take the byte path";
+
+    // A code page that disagrees with ASCII always leaves the work to the text path.
+    const CodePage utf16("UTF-16");
+    std::string out;
+    EXPECT_FALSE(AppendDecodedAsciiLink(LinkFormat::QQ, "qqdl://aHR0cDovL2EvYg==", utf16, out));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli/extractcommand.h"
 
 #include "cli/clicommand.h"
+#include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
@@ -158,7 +159,8 @@ private:
                     flush(); // the message stands after the addresses before it
                     std::string link;
                     AppendUtf16(found.text, link);
-                    m_err << "kolvenar-cli: 无法从链接中提取真实地址：\"" << link << "\"\n";
+                    m_err << "kolvenar-cli: 无法从链接中提取真实地址：\"" << EchoInput(link)
+                          << "\"\n";
                 }
                 return;
             }
@@ -266,7 +268,8 @@ std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::
         }
         if (!read) {
             extractor.flush();
-            err << "kolvenar-cli: 无法读取 \"" << name << "\"：" << ReadFailure(errno) << '\n';
+            err << "kolvenar-cli: 无法读取 \"" << EchoInput(name) << "\"：" << ReadFailure(errno)
+                << '\n';
             allRead = false;
         }
     }

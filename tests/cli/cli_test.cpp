@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -614,4 +615,46 @@ TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
         EXPECT_EQ(full.status, 1);
         EXPECT_EQ(full.err, "kolvenar-cli: 无法写入输出\n");
     }
+}
+
+TEST_F(Cli, ExtractFeedsAria2EveryFileOfAPage)
+{
+    if (std::system("command -v aria2c > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "aria2c is not installed";
+    kolvenar::test::ScriptedHttpServer server([](const std::string& request, int) {
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, "content of " + path)}};
+    });
+    // A page offering five files, one through each format and one plain, the first twice.
+    const char* formats[] = {"thunder", "flashget", "qqdl", "fs2you", nullptr};
+    std::string page = "<html><body><ul>\n", first;
+    for (int i = 0; i < 5; ++i) {
+        const std::string url =
+            "http://" + server.hostPort() + "/files/" + std::to_string(i) + ".bin";
+        std::string link = url;
+        if (formats[i]) {
+            link = run({"encode", formats[i], url}).out;
+            link.pop_back();
+        }
+        if (i == 0)
+            first = link;
+        page += "<li>第" + std::to_string(i + 1) + "集：<a href=\"" + link + "\">下载</a></li>\n";
+    }
+    page += "</ul><p>推荐用迅雷：" + first + "</p></body></html>\n";
+    const fs::path pagePath = m_dir / "page.html", downloads = m_dir / "downloads";
+    std::ofstream(pagePath, std::ios::binary) << page;
+
+    const std::string program = std::string(KOLVENAR_BINARY_DIR) + "/cli/kolvenar-cli";
+    const std::string pipeline = "'" + program + "' extract '" + pagePath.string() +
+                                 "' | aria2c --no-conf -q -j1 -s1 -x1 -d '" + downloads.string() +
+                                 "' -i -";
+    ASSERT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = std::to_string(i) + ".bin";
+        EXPECT_EQ(ReadFile(downloads / name), "content of /files/" + name);
+    }
+    EXPECT_EQ(server.requests().size(), 5u) << "each file once";
 }

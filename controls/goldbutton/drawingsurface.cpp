@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kolvenar {
 
@@ -111,10 +112,21 @@ void DrawingSurface::copy(const QImage& source, int sourceX, int sourceY, int wi
         return;
     }
     // Each picture pixel covers the device pixels of its control pixel.
+    std::vector<Span> columns;
+    columns.reserve(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        const int target = x - sourceX + targetX;
+        columns.push_back(deviceSpan(target, target + 1, m_width, m_image.width()));
+    }
     for (int y = y0; y < y1; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = x0; x < x1; ++x) {
-            fillPixels(x - sourceX + targetX, y - sourceY + targetY, 1, 1, from[x]);
+        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y)) + x0;
+        const int target = y - sourceY + targetY;
+        const Span rows = deviceSpan(target, target + 1, m_height, m_image.height());
+        for (int row = rows.first; row < rows.last; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(row));
+            for (size_t i = 0; i < columns.size(); ++i) {
+                std::fill(line + columns[i].first, line + columns[i].last, from[i]);
+            }
         }
     }
 }

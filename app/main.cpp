@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The window program. Developer options (no user needs them):
+// The window program: kolvenar [LINK-OR-ADDRESS]. Developer options (no user needs them):
 //   --screenshot FILE        write a PNG of the window once it has painted, then end
 //   --quit-after-first-frame end once the window has painted (start-up measurements)
+//   --print-boxes            print the five address boxes on standard output whenever
+//                            the window has taken a text of its own or a later start (tests)
+#include "app/commandline.h"
 #include "app/firstframe.h"
 #include "platform/codepage.h"
 #include "platform/echosocket.h"
@@ -10,6 +13,7 @@
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
 #include "platform/qt/schemehandlerlauncher.h"
+#include "platform/qt/singleinstance.h"
 #include "platform/qt/systemtrayicon.h"
 #include "platform/qt/translations.h"
 #include "platform/qt/watchedclipboard.h"
@@ -24,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
 
@@ -31,6 +36,18 @@
 #include <iostream>
 
 using namespace kolvenar;
+
+namespace {
+
+void PrintBoxes(const Form1& form)
+{
+    for (int n = 1; n <= 5; ++n)
+        std::printf("Text%d=%s\n", n, form.textBox(n)->text().toUtf8().constData());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,11 +65,34 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     InstallChineseTranslations(app);
 
-    const QStringList args = QApplication::arguments();
-    const qsizetype shotAt = args.indexOf(QStringLiteral("--screenshot"));
-    const QString screenshot =
-        shotAt >= 0 && shotAt + 1 < args.size() ? args[shotAt + 1] : QString();
-    const bool quitAfterFirstFrame = args.contains(QStringLiteral("--quit-after-first-frame"));
+    const CommandLine command = ParseCommandLine(QApplication::arguments());
+    if (!command.error.isEmpty()) {
+        std::fprintf(stderr, "kolvenar: %s\n用法：kolvenar [链接或地址]\n",
+                     command.error.toUtf8().constData());
+        return 2;
+    }
+    const QString& screenshot = command.screenshot;
+    const bool quitAfterFirstFrame = command.quitAfterFirstFrame;
+
+    // One window per session: a later start hands its text to the running window and
+    // ends here, before any start-up check, tray icon or window of its own.
+    SingleInstance instance(command.standsAlone() ? QString()
+                                                  : SingleInstance::DefaultSocketPath());
+    if (instance.handOverOrListen(command.text))
+        return 0;
+    // Texts that arrive before the window is up wait for it.
+    QStringList waiting;
+    Form1* ready = nullptr;
+    const auto take = [&](const QString& text) {
+        if (!ready) {
+            waiting.push_back(text);
+            return;
+        }
+        ready->takeHandedText(text);
+        if (command.printBoxes)
+            PrintBoxes(*ready);
+    };
+    QObject::connect(&instance, &SingleInstance::textReceived, take);
 
     const Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
@@ -97,6 +137,11 @@ int main(int argc, char** argv)
         });
     }
     form.show();
+    ready = &form;
+    if (!command.text.isEmpty())
+        take(command.text);
+    for (const QString& text : std::exchange(waiting, {}))
+        take(text);
     const int result = QApplication::exec();
     return status ? status : result;
 }

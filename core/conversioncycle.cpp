@@ -74,4 +74,21 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
         EncodeOthers(board, board.text1, nullptr, codePage);
 }
 
+bool PlaceHandedText(AddressBoard& board, std::u16string_view text, const CodePage& codePage)
+{
+    LinkFormat format;
+    if (RecognizeLink(text, format)) {
+        Box(board, format) = std::u16string(text);
+        ConvertFrom(board, format, codePage);
+        return true;
+    }
+    const std::u16string_view address = TrimWhiteSpace(text);
+    if (!IsRealAddress(address))
+        return false;
+    board.text1 = std::u16string(address);
+    board.text1Encoding = TextEncoding::Utf8;
+    EncodeOthers(board, board.text1, nullptr, codePage);
+    return true;
+}
+
 } // namespace kolvenar

@@ -32,4 +32,10 @@ struct AddressBoard {
 void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
                         const CodePage& codePage);
 
+/// A text handed to the window from outside (its command line, a later start), taken as
+/// a copied link would be: a link goes into its box as it stands, a real address into
+/// text1 (white space around it dropped), and the other boxes are written from it at once.
+/// Any other text changes nothing. Returns whether the board took the text.
+bool PlaceHandedText(AddressBoard& board, std::u16string_view text, const CodePage& codePage);
+
 } // namespace kolvenar

@@ -394,7 +394,7 @@ QWidget* Form1::button(const QString& name) const
     return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 
-void Form1::tick()
+AddressBoard Form1::readBoard() const
 {
     AddressBoard board;
     board.text1 = m_text[0]->text().toStdU16String();
@@ -403,16 +403,35 @@ void Form1::tick()
     board.text4 = m_text[3]->text().toStdU16String();
     board.text5 = m_text[4]->text().toStdU16String();
     board.monitoring = m_check1->isChecked();
-    // The clipboard is only read when it is watched.
-    const std::u16string clipboard =
-        board.monitoring ? m_services.clipboard.text().toStdU16String() : std::u16string();
-    RunConversionCycle(board, clipboard, m_services.codePage);
+    return board;
+}
+
+void Form1::writeBoard(const AddressBoard& board)
+{
     WriteIfChanged(m_text[0], board.text1);
     WriteIfChanged(m_text[1], board.text2);
     WriteIfChanged(m_text[2], board.text3);
     WriteIfChanged(m_text[3], board.text4);
     WriteIfChanged(m_text[4], board.text5);
+}
+
+void Form1::tick()
+{
+    AddressBoard board = readBoard();
+    // The clipboard is only read when it is watched.
+    const std::u16string clipboard =
+        board.monitoring ? m_services.clipboard.text().toStdU16String() : std::u16string();
+    RunConversionCycle(board, clipboard, m_services.codePage);
+    writeBoard(board);
     m_batchOffer->update(clipboard, board);
+}
+
+void Form1::takeHandedText(const QString& text)
+{
+    AddressBoard board = readBoard();
+    if (PlaceHandedText(board, text.toStdU16String(), m_services.codePage))
+        writeBoard(board);
+    restoreWindow();
 }
 
 void Form1::handOff(int box)

@@ -21,6 +21,7 @@ namespace kolvenar {
 
 class BatchOffer;
 class MessageBoxService;
+struct AddressBoard;
 class TitleNote;
 
 /// The main window. Every control carries its designer name as objectName ("Text1",
@@ -71,6 +72,11 @@ public:
     /// One tick of `Timer1`.
     void tick();
 
+    /// A text from the command line or a later start: a link or real address goes into
+    /// its box and is converted at once, as a copied link would be; then the window is
+    /// shown, restored from the notification area if need be, and raised.
+    void takeHandedText(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -89,6 +95,8 @@ private:
     QWidget* createButton(const QString& name, const QString& caption, int left, int top);
     QLabel* createLabel(const QString& name, const QString& text, const QRect& geometry);
 
+    AddressBoard readBoard() const;
+    void writeBoard(const AddressBoard& board);
     void handOff(int box);
     void copyBox(QLineEdit* box);
     void clearClipboard();

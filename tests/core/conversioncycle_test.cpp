@@ -145,6 +145,52 @@ TEST(ConversionCycle, RulesAndTheirOrder)
     }
 }
 
+// A text from the command line or a later start: taken as a copied link is, whatever the
+// clipboard and the other boxes hold, and converted at once.
+TEST(ConversionCycle, PlacesAHandedTextInItsBox)
+{
+    const AddressBoard emptyOn{u"", u"", u"", u"", u"", true};
+    const AddressBoard older = Full(kB, false);
+    struct Row {
+        const char* name;
+        std::u16string text;
+        AddressBoard before;
+        bool taken;
+        AddressBoard after;
+    } rows[] = {
+        {"thunder", T(kA), emptyOn, true, Full(kA, true)},
+        {"thunder over older boxes", T(kA), older, true, Full(kA, false)},
+        {"flashget keeps its exact text", F(kA) + u"x", older, true,
+         With(Full(kA, false), &AddressBoard::text3, F(kA) + u"x")},
+        // The monitor switch is off, yet the QQ link wins over the older Thunder link.
+        {"qqdl beats the older thunder box", Q(kA), older, true, Full(kA, false)},
+        {"rayfile", R(kA), emptyOn, true, Full(kA, true)},
+        {"address into Text1", kA, older, true, Full(kA, false)},
+        {"address with white space around", u" " + kA + u"\n", emptyOn, true, Full(kA, true)},
+        {"https address",
+         u"https://a/b",
+         emptyOn,
+         true,
+         {u"https://a/b", T(u"https://a/b"), F(u"https://a/b"), Q(u"https://a/b"), u"", true}},
+        {"chinese thunder", T(u"http://x/下载.rar"), emptyOn, true,
+         ReadIn(Full(u"http://x/下载.rar", true), TextEncoding::CodePage)},
+        {"cannot unwrap: link boxes emptied",
+         u"thunder://QUFa",
+         older,
+         true,
+         {u"", u"thunder://QUFa", u"", u"", u"", false}},
+        {"plain words change nothing", u"hello", older, false, older},
+        {"empty text changes nothing", u"", older, false, older},
+        {"THUNDER is no link", u"THUNDER://" + T(kA).substr(10), older, false, older},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddressBoard board = row.before;
+        EXPECT_EQ(PlaceHandedText(board, row.text, Cp936()), row.taken);
+        EXPECT_EQ(board, row.after) << Show(board) << "\nwant " << Show(row.after);
+    }
+}
+
 // The boxes are as before; beside them the board says which encoding the real address
 // was read in, so that its characters can be sent on as the server's own bytes.
 TEST(ConversionCycle, RemembersTheEncodingOfTheRealAddress)

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kolvenar {
+
+/// The most characters a text on the command line may have (a link has some hundreds).
+inline constexpr qsizetype kMaxHandedTextCharacters = qsizetype{1} << 20;
+
+/// What the window program was asked for: `kolvenar [TEXT]`, and the developer options.
+struct CommandLine {
+    QString text;                     // a link or address for the window; may be empty
+    QString screenshot;               // --screenshot FILE
+    bool quitAfterFirstFrame = false; // --quit-after-first-frame
+    bool printBoxes = false;          // --print-boxes
+    QString error;                    // a usage error, in Chinese; empty when none
+
+    /// The screenshot and the measurements run on their own: they neither hand their
+    /// text to a running window nor take texts of later starts.
+    bool standsAlone() const { return !screenshot.isEmpty() || quitAfterFirstFrame; }
+};
+
+/// Parses the arguments Qt has left (the first is the program). "--" ends the options.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace kolvenar

@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -491,8 +492,14 @@ void Form1::showAbout()
 
 void Form1::restoreWindow()
 {
+    // Placed before it is shown again: a window manager places a window that is mapped
+    // without a position of its own (top-left under icewm), and a move right after the
+    // map races with that placement.
+    const QPoint place = m_rememberedPos;
+    move(place);
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(place); // also marks the position as the program's own
     showNormal();
-    move(m_rememberedPos);
     raise();
     activateWindow();
 }

@@ -8,7 +8,9 @@
 namespace kolvenar {
 
 /// The desktop's notification area through QSystemTrayIcon (a child object, made when
-/// the icon is first installed).
+/// the icon is first installed). A left double click asks for the window; where the
+/// tray is a StatusNotifierItem host, which reports a click as one activation and never
+/// a double click, that one activation asks for it.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon* m_icon = nullptr;
+    bool m_activationRestores = false;
 };
 
 } // namespace kolvenar

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -65,10 +66,21 @@ std::string FindSwayIpc(const std::string& dir)
     return {};
 }
 
+/// Reaps what is left of process group `group` once every member has been killed: with
+/// the test as subreaper, the members that outlived their parent are its children now.
+void ReapGroup(pid_t group)
+{
+    while (waitpid(-group, nullptr, 0) > 0 || errno == EINTR) {
+    }
+}
+
 } // namespace
 
 CompositorSession::CompositorSession(Kind kind) : m_kind(kind)
 {
+    // Helpers the compositor and the clients start (weston's shell, a terminal's shell)
+    // become the test's children when their parent ends first, so nothing is left behind.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::string compositor = kind == Kind::Sway ? "sway" : "weston";
     if (!OnPath(compositor)) {
         m_unavailable = compositor + " is not installed (scripts/install-deps test installs it)";
@@ -145,11 +157,15 @@ CompositorSession::~CompositorSession()
     while (!m_clients.empty())
         end(m_clients.back());
     if (m_compositor > 0) {
-        kill(m_compositor, SIGTERM);
-        if (wait(m_compositor, 10s) < 0 && m_compositor > 0) {
-            kill(m_compositor, SIGKILL);
-            waitpid(m_compositor, nullptr, 0);
+        // The whole group: weston's own helper clients go with it.
+        const pid_t group = m_compositor;
+        kill(-group, SIGTERM);
+        if (wait(group, 10s) < 0) {
+            kill(-group, SIGKILL);
+            waitpid(group, nullptr, 0);
         }
+        kill(-group, SIGKILL);
+        ReapGroup(group);
     }
     if (!m_runtimeDir.empty()) {
         std::error_code ec;
@@ -241,6 +257,8 @@ void CompositorSession::end(pid_t pid)
         waitpid(pid, nullptr, 0);
         m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), pid), m_clients.end());
     }
+    kill(-pid, SIGKILL);
+    ReapGroup(pid);
 }
 
 int CompositorSession::run(const std::vector<std::string>& argv, std::string* output,

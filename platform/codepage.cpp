@@ -211,7 +211,13 @@ CodePage::CodePage(std::string name) : m_impl(std::make_unique<Impl>(std::move(n
                         [](const char*, size_t) {
                             return Skip<char>{2, std::string_view("", 1)};
                         });
-    m_impl->asciiCompatible = bytes == expected;
+    // And the other way: printable ASCII must read back as itself. UTF-7 fails here, as it
+    // starts an encoded run at every "+". (m_impl->asciiCompatible is still false, so this
+    // takes the real conversion, not the ASCII shortcut.)
+    const std::string printable = expected.substr(0x1F, 0x7E - 0x1F);
+    const std::u16string decoded = toText(printable);
+    m_impl->asciiCompatible =
+        bytes == expected && decoded == std::u16string(printable.begin(), printable.end());
 }
 
 CodePage::~CodePage() = default;
@@ -289,6 +295,10 @@ std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& wa
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->valid()) {
         warnings << program << ": 未知的代码页 \"" << name << "\"，改用 CP936\n";
+        codePage = std::make_unique<CodePage>("CP936");
+    } else if (!codePage->asciiCompatible()) {
+        // UTF-16, UTF-32, EBCDIC, UTF-7: every link's "://" and Base64 would turn to garbage.
+        warnings << program << ": 代码页 \"" << name << "\" 与 ASCII 不兼容，改用 CP936\n";
         codePage = std::make_unique<CodePage>("CP936");
     }
     return codePage;

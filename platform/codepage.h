@@ -22,8 +22,9 @@ public:
     /// False when iconv does not know the code page (conversions then treat text as Latin-1).
     bool valid() const;
     const std::string& name() const;
-    /// True when the code page writes the 128 ASCII characters as themselves, so ASCII
-    /// text may be copied byte for byte without a conversion call.
+    /// True when the code page writes the 128 ASCII characters as themselves and reads
+    /// printable ASCII bytes back as themselves, so ASCII text may be copied byte for byte
+    /// without a conversion call.
     bool asciiCompatible() const;
 
     std::string toBytes(std::u16string_view text) const;
@@ -34,8 +35,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-/// The code page a setting names; when iconv does not know it, a warning prefixed with
-/// `program` and CP936, so a typing error in the settings never garbles the links.
+/// The code page a setting names; when iconv does not know it, or it is not ASCII-compatible
+/// (UTF-16, UTF-32, EBCDIC, UTF-7), a warning prefixed with `program` and CP936, so a
+/// setting never garbles the links.
 std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
                                        std::string_view program);
 

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
+#include <string>
+#include <system_error>
 
 namespace kolvenar {
 
@@ -89,6 +90,32 @@ const Key* FindKey(std::string_view name)
     return nullptr;
 }
 
+/// Warnings about one settings file: at most kMaxWarnings, then one closing warning, after
+/// which the rest of the file is not read.
+class Warnings {
+public:
+    explicit Warnings(std::ostream& out) : m_out(out) {}
+
+    /// The stream for the next warning, or nothing once there were too many.
+    std::ostream* next()
+    {
+        if (m_count == kMaxSettingsWarnings) {
+            m_out << "kolvenar: 设置文件的警告超过 " << kMaxSettingsWarnings
+                  << " 条，其余部分已跳过\n";
+            ++m_count;
+        }
+        if (m_count > kMaxSettingsWarnings)
+            return nullptr;
+        ++m_count;
+        return &m_out;
+    }
+    bool stopped() const { return m_count > kMaxSettingsWarnings; }
+
+private:
+    std::ostream& m_out;
+    std::size_t m_count = 0;
+};
+
 } // namespace
 
 std::filesystem::path SettingsPath()
@@ -106,13 +133,14 @@ std::filesystem::path SettingsPath()
     return base / "kolvenar" / "kolvenar.conf";
 }
 
-Settings ParseSettings(std::string_view text, std::ostream& warnings)
+Settings ParseSettings(std::string_view text, std::ostream& warningStream)
 {
     Settings settings;
+    Warnings warnings(warningStream);
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     size_t lineNumber = 0;
-    while (!text.empty()) {
+    while (!text.empty() && !warnings.stopped()) {
         const size_t end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
@@ -125,7 +153,8 @@ Settings ParseSettings(std::string_view text, std::ostream& warnings)
         // token or credential with its "=" missing, so its text is never repeated.
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) {
-            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
+            if (std::ostream* out = warnings.next())
+                *out << "kolvenar: 设置文件第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
             continue;
         }
         const std::string_view name = Trim(line.substr(0, equals));
@@ -133,19 +162,21 @@ Settings ParseSettings(std::string_view text, std::ostream& warnings)
         if (const Switch* key = FindSwitch(name)) {
             if (const std::optional<bool> on = ReadSwitch(value))
                 settings.*(key->field) = *on;
-            else
-                warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
-                         << " 应为 true 或 false，保留默认值\n";
+            else if (std::ostream* out = warnings.next())
+                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
+                     << " 应为 true 或 false，保留默认值\n";
             continue;
         }
         const Key* key = FindKey(name);
         if (!key) {
-            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：未知的键 \"" << name
+            if (std::ostream* out = warnings.next())
+                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：未知的键 \"" << name
                      << "\"，已忽略\n";
             continue;
         }
         if (value.empty() && !key->mayBeEmpty) {
-            warnings << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
+            if (std::ostream* out = warnings.next())
+                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
                      << " 为空，保留默认值\n";
             continue;
         }
@@ -160,21 +191,36 @@ Settings LoadSettings(std::ostream& warnings)
     if (path.empty())
         return Settings{};
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    if (!std::filesystem::exists(path, ec)) {
+        // Missing is normal; a link loop or a folder that cannot be searched is not.
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+            warnings << "kolvenar: 无法读取设置文件 " << path.string() << "，使用默认设置\n";
         return Settings{};
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
         warnings << "kolvenar: 设置文件 " << path.string() << " 不是普通文件，使用默认设置\n";
         return Settings{};
     }
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
+    // One byte more than the limit tells a file at the limit from a longer one.
+    std::string text(kMaxSettingsBytes + 1, '\0');
     if (file)
-        text << file.rdbuf();
-    if (!file || file.bad()) {
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file.is_open() || file.bad()) {
         warnings << "kolvenar: 无法读取设置文件 " << path.string() << "，使用默认设置\n";
         return Settings{};
     }
-    return ParseSettings(text.view(), warnings);
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxSettingsBytes) {
+        // Read up to the last whole line within the limit.
+        text.resize(kMaxSettingsBytes);
+        const size_t lastLineEnd = text.rfind('\n');
+        text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+        Settings settings = ParseSettings(text, warnings);
+        warnings << "kolvenar: 设置文件超过 1 MiB，只读取了前 1 MiB\n";
+        return settings;
+    }
+    return ParseSettings(text, warnings);
 }
 
 } // namespace kolvenar

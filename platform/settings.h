@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -36,10 +37,17 @@ struct Settings {
 /// (~/.config/kolvenar/kolvenar.conf).
 std::filesystem::path SettingsPath();
 
-/// Parses INI text over the defaults; a malformed line is skipped with a warning.
+/// A settings file is read up to this size; the rest is left with a warning.
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
+/// After this many warnings about a settings file, one more says the rest is left.
+inline constexpr std::size_t kMaxSettingsWarnings = 100;
+
+/// Parses INI text over the defaults; a malformed line is skipped with a warning. After
+/// kMaxSettingsWarnings warnings the rest of the text is skipped, with one closing warning.
 Settings ParseSettings(std::string_view text, std::ostream& warnings);
 
-/// Reads the settings file; a missing file gives the defaults.
+/// Reads the settings file (up to kMaxSettingsBytes); a missing file gives the defaults, an
+/// unreadable one (a symbolic-link loop included) the defaults with a warning.
 Settings LoadSettings(std::ostream& warnings);
 
 } // namespace kolvenar

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -254,6 +256,41 @@ TEST(CodePage, CharactersOfFourBytesGrowTheOutput)
     const std::string bytes = cp.toBytes(text);
     EXPECT_EQ(bytes.size(), 5000u * 4);
     EXPECT_EQ(cp.toText(bytes), text);
+}
+
+} // namespace
+} // namespace kolvenar
+
+namespace kolvenar {
+namespace {
+
+// A code page that does not keep ASCII as it is would turn every link into garbage: it is
+// refused with a warning, like an unknown one.
+TEST(OpenCodePage, RefusesWhatIsNotAsciiCompatible)
+{
+    struct Row {
+        const char* name;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"CP936", true},      {"UTF-8", true},      {"GB18030", true}, {"BIG5", true},
+        {"CP1252", true},     {"ISO-8859-1", true}, {"CP932", true},   {"UTF-16", false},
+        {"UTF-16LE", false},  {"UTF-16BE", false},  {"UTF-32", false}, {"UCS-2", false},
+        {"EBCDIC-US", false}, {"IBM037", false},    {"UTF-7", false},  {"NO-SUCH-PAGE", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ostringstream warnings;
+        const std::unique_ptr<CodePage> page = OpenCodePage(row.name, warnings, "kolvenar");
+        EXPECT_EQ(page->name(), row.kept ? row.name : "CP936");
+        EXPECT_EQ(warnings.str().empty(), row.kept) << warnings.str();
+        // Whatever was asked for, a link's ASCII goes through unchanged.
+        EXPECT_EQ(page->toBytes(u"thunder://QUFodHRw+/="), "thunder://QUFodHRw+/=");
+        EXPECT_EQ(page->toText("http://a/b~c"), u"http://a/b~c");
+    }
+    std::ostringstream warnings;
+    OpenCodePage("UTF-16", warnings, "kolvenar-cli");
+    EXPECT_EQ(warnings.str(), "kolvenar-cli: 代码页 \"UTF-16\" 与 ASCII 不兼容，改用 CP936\n");
 }
 
 } // namespace

@@ -214,6 +214,88 @@ TEST_F(SettingsFiles, LoadReadsTheFileOrFallsBackToDefaults)
     }
 }
 
+std::size_t Count(const std::string& text, std::string_view what)
+{
+    std::size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A file of endless mistakes gives a hundred warnings and one more that says the rest is left.
+TEST(ParseSettings, WarningsStopAfterAHundred)
+{
+    struct Row {
+        const char* name;
+        int badLines;
+        std::size_t warnings;
+        bool closing;
+        bool laterKeyRead;
+    };
+    const Row rows[] = {
+        {"a hundred", 100, 100, false, true},
+        {"one more", 101, 100, true, false},
+        {"a hundred thousand", 100000, 100, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text;
+        for (int i = 0; i < row.badLines; ++i)
+            text += "no equals sign\n";
+        text += "namiHost=127.0.0.1:7000\n";
+        std::ostringstream warnings;
+        const Settings settings = ParseSettings(text, warnings);
+        EXPECT_EQ(Count(warnings.str(), "不是 键=值 的形式"), row.warnings);
+        EXPECT_EQ(Count(warnings.str(), "设置文件的警告超过 100 条，其余部分已跳过\n"),
+                  row.closing ? 1u : 0u);
+        EXPECT_EQ(settings.namiHost == "127.0.0.1:7000", row.laterKeyRead);
+    }
+}
+
+TEST_F(SettingsFiles, LargeFilesAndLinkLoops)
+{
+    const std::string head = "namiHost=127.0.0.1:7000\n";
+    const std::string tail = "updateHost=127.0.0.1:7001\n";
+    const std::string comment = "; " + std::string(98, 'x') + "\n"; // 101 bytes
+    const auto padded = [&](std::size_t size) {
+        std::string text = head;
+        while (text.size() + comment.size() <= size)
+            text += comment;
+        text += std::string(size - text.size() - 1, ';') + "\n";
+        return text;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        bool tailRead;
+        bool warned;
+    };
+    const Row rows[] = {
+        {"exactly 1 MiB", padded(kMaxSettingsBytes - tail.size()) + tail, true, false},
+        {"one byte over", padded(kMaxSettingsBytes - tail.size() + 1) + tail, false, true},
+        {"64 MiB", padded(64 << 20) + tail, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = write("big.conf", row.text);
+        ScopedEnv config("KOLVENAR_CONFIG", path.c_str());
+        std::ostringstream warnings;
+        const Settings settings = LoadSettings(warnings);
+        EXPECT_EQ(settings.namiHost, "127.0.0.1:7000");
+        EXPECT_EQ(settings.updateHost == "127.0.0.1:7001", row.tailRead);
+        EXPECT_EQ(warnings.str(),
+                  row.warned ? "kolvenar: 设置文件超过 1 MiB，只读取了前 1 MiB\n" : "");
+    }
+
+    fs::create_symlink(m_dir / "loop-b.conf", m_dir / "loop-a.conf");
+    fs::create_symlink(m_dir / "loop-a.conf", m_dir / "loop-b.conf");
+    ScopedEnv config("KOLVENAR_CONFIG", (m_dir / "loop-a.conf").c_str());
+    std::ostringstream warnings;
+    EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
+    EXPECT_EQ(warnings.str(), "kolvenar: 无法读取设置文件 " + (m_dir / "loop-a.conf").string() +
+                                  "，使用默认设置\n");
+}
+
 TEST(SettingsExample, DocumentsEveryKeyAndParsesCleanly)
 {
     std::ifstream file(std::string(KOLVENAR_TEST_DATA) + "/../../resources/kolvenar.conf.example");

@@ -4,6 +4,7 @@
 #include "cli/extractcommand.h"
 #include "cli/linecommands.h"
 #include "cli/netdiskcommands.h"
+#include "cli/sendcommand.h"
 #include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
@@ -33,6 +34,7 @@ std::string Usage()
                         "  kolvenar-cli convert [--json] [文本...]\n";
     usage += ExtractUsage();
     usage += NetdiskUsage();
+    usage += SendUsage();
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
              "decode   输出每个链接中的真实地址。\n"
@@ -45,6 +47,11 @@ std::string Usage()
              "         每个只取一次，按出现顺序逐行输出其真实地址；--links 改为输出链接\n"
              "         本身，--json 改为每个链接一行 JSON 对象（link、format、real）。\n"
              "         找到并解出至少一个链接时退出状态为 0，否则为 1。\n"
+             "send     把每个链接中的真实地址（或地址本身）交给 aria2 下载，每个输入\n"
+             "         输出一行 aria2 的任务编号（GID）。RPC 地址和密钥取自设置 aria2Rpc\n"
+             "         和 aria2Secret，--rpc 另指 RPC 地址。地址中的中文按链接内容原来的\n"
+             "         编码（代码页或 UTF-8；输入的地址为 UTF-8）进行百分号编码。全部被\n"
+             "         aria2 接受时退出状态为 0，否则为 1；没有 RPC 地址为 2。\n"
              "\n"
              "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行；参数 - 表示\n"
              "在该处读取标准输入（115 和 nami 读取其第一行）。链接以 thunder://、\n"
@@ -90,6 +97,8 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     } else if (std::optional<int> status = RunExtractCommand(args, in, out, err)) {
         return *status;
     } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
+        return *status;
+    } else if (std::optional<int> status = RunSendCommand(args, in, out, err)) {
         return *status;
     } else {
         return UsageError(err, "未知的命令 \"" + name + "\"");

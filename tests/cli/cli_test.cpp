@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the built kolvenar-cli as scripts do and checks its output and exit status.
+#include "aria2process.h"
+#include "aria2testfiles.h"
 #include "scriptedhttpserver.h"
 
 #include <gtest/gtest.h>
@@ -291,11 +293,12 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
     // Every Latin word of the help is a name typed on the command line or seen in the
     // input and output; a sentence left in English shows up as words outside this list.
     const std::set<std::string> names = {
-        "kolvenar", "cli",     "decode",  "encode",   "convert", "json",   "JSON",
-        "help",     "version", "line",    "telecom",  "unicom",  "backup", "verbose",
-        "nami",     "real",    "thunder", "flashget", "qqdl",    "fs2you", "RayFile",
-        "http",     "https",   "ftp",     "ed2k",     "magnet",  "UTF",    "codePage",
-        "CP936",    "input",   "error",   "extract",  "links",   "link",   "format"};
+        "kolvenar", "cli", "decode", "encode", "convert", "json", "JSON", "help", "version", "line",
+        "telecom", "unicom", "backup", "verbose", "nami", "real", "thunder", "flashget", "qqdl",
+        "fs2you", "RayFile", "http", "https", "ftp", "ed2k", "magnet", "UTF", "codePage", "CP936",
+        "input", "error", "extract", "links", "link", "format",
+        // aria2's own names: its settings, its option and its download ids.
+        "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID"};
     const std::string help = run({"--help"}).out;
     std::set<std::string> strangers;
     std::string word;
@@ -658,3 +661,116 @@ TEST_F(Cli, ExtractFeedsAria2EveryFileOfAPage)
     }
     EXPECT_EQ(server.requests().size(), 5u) << "each file once";
 }
+
+namespace kolvenar {
+namespace {
+
+using test::Aria2Process;
+using test::Aria2TestFiles;
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t c : text) {
+        // The links and addresses of the test files: ASCII and characters of the BMP.
+        if (c < 0x80) {
+            bytes.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CliSend : public Cli {
+protected:
+    void SetUp() override
+    {
+        Cli::SetUp();
+        ASSERT_TRUE(aria2.running()) << aria2.problem();
+    }
+
+    std::string config(const std::string& secret, const std::string& rpc) const
+    {
+        return "codePage=CP936\naria2Rpc=" + rpc + "\naria2Secret=" + secret + "\n";
+    }
+
+    Aria2Process aria2{"cli-s3cret"};
+    Aria2TestFiles files;
+};
+
+TEST_F(CliSend, EachInputGivesItsGidAndAria2DownloadsTheFiles)
+{
+    const std::vector<Aria2TestFiles::File>& all = files.all();
+    const std::string settings = config(aria2.secret(), aria2.rpcUrl());
+    // Arguments, with a bad input between the links, then standard input through "-".
+    const Outcome sent = run({"send", Utf8(all[0].link), "bogus", "-", Utf8(all[1].link)},
+                             "\r\n" + Utf8(all[2].link) + "\r\n\n", &settings);
+    EXPECT_EQ(sent.status, 1);
+    const std::vector<std::string> lines = Lines(sent.out);
+    ASSERT_EQ(lines.size(), 4u) << sent.out << sent.err;
+    EXPECT_EQ(lines[1], "") << "the bad input keeps its line";
+    EXPECT_EQ(sent.err, "kolvenar-cli: 既不是链接也不是地址，或链接中没有真实地址：\"bogus\"\n");
+    const std::pair<size_t, const Aria2TestFiles::File*> downloads[] = {
+        {0, &all[0]}, {2, &all[2]}, {3, &all[1]}};
+    for (const auto& [line, file] : downloads) {
+        SCOPED_TRACE(file->name);
+        ASSERT_EQ(lines[line].size(), 16u) << lines[line];
+        std::string error;
+        ASSERT_EQ(aria2.waitUntilDone(lines[line], &error), "complete") << error;
+        EXPECT_TRUE(Aria2TestFiles::Read(aria2.downloadDir() / file->savedName) == file->body);
+    }
+    EXPECT_EQ(files.notFound(), 0);
+
+    // All accepted: status 0; --rpc names the address when the settings have none.
+    const std::string noRpc = config(aria2.secret(), "");
+    const Outcome one = run({"send", "--rpc", aria2.rpcUrl(), Utf8(all[0].link)}, "", &noRpc);
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(Lines(one.out).size(), 1u);
+    EXPECT_EQ(one.err, "");
+}
+
+TEST_F(CliSend, WrongSecretStoppedAria2AndNoAddressSayWhatWentWrong)
+{
+    const std::string link = Utf8(files.all()[0].link);
+    const std::string wrongSecret = config("not-the-s3cret", aria2.rpcUrl());
+    const Outcome wrong = run({"send", link, link}, "", &wrongSecret);
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, "\n\n");
+    EXPECT_NE(wrong.err.find("RPC 密钥不对"), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.err.find("s3cret"), std::string::npos) << "the secret is never shown";
+
+    const std::string noRpc = config(aria2.secret(), "");
+    const Outcome missing = run({"send", link}, "", &noRpc);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("aria2Rpc"), std::string::npos);
+
+    const Outcome usage = run({"send", "--rpc"}, "", &noRpc);
+    EXPECT_EQ(usage.status, 2);
+
+    aria2.stop();
+    const std::string settings = config(aria2.secret(), aria2.rpcUrl());
+    const Outcome stopped = run({"send", link}, "", &settings);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.out, "\n");
+    EXPECT_NE(stopped.err.find("无法连接 aria2（" + aria2.rpcUrl() + "）"), std::string::npos)
+        << stopped.err;
+}
+
+} // namespace
+} // namespace kolvenar

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "cli/sendcommand.h"
+
+#include "cli/clicommand.h"
+#include "cli/printabletext.h"
+#include "cli/usageerror.h"
+#include "core/utf8.h"
+#include "handoff/aria2client.h"
+#include "handoff/originalbytes.h"
+#include "platform/codepage.h"
+#include "platform/httpclient.h"
+#include "platform/settings.h"
+
+#include <istream>
+#include <memory>
+#include <ostream>
+
+namespace kolvenar::cli {
+
+namespace {
+
+bool IsBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+class Sender {
+public:
+    Sender(net::HttpClient& client, Aria2Endpoint endpoint, const CodePage& codePage,
+           std::ostream& out, std::ostream& err)
+        : m_client(client), m_endpoint(std::move(endpoint)), m_codePage(codePage), m_out(out),
+          m_err(err)
+    {
+    }
+
+    void send(std::string_view input)
+    {
+        std::u16string text;
+        AppendUtf8(input, text);
+        const std::string uri = SendableAddress(text, m_codePage);
+        if (uri.empty())
+            return fail("既不是链接也不是地址，或链接中没有真实地址", input);
+        const Aria2Result result = Aria2AddUri(m_client, m_endpoint, uri);
+        if (!result.accepted())
+            return fail(Aria2FailureText(result, m_endpoint.rpcUrl), input);
+        // A GID is 16 hexadecimal digits; whatever the server sent, it stays one line.
+        m_out << Printable(std::u16string(result.gid.begin(), result.gid.end())) << '\n';
+        m_out.flush(); // a script may act on each GID as it comes
+    }
+
+    /// Each line of `in` that is not blank.
+    void sendLines(std::istream& in)
+    {
+        for (std::string line; std::getline(in, line);) {
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!IsBlank(line))
+                send(line);
+        }
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    void fail(const std::string& why, std::string_view input)
+    {
+        m_failed = true;
+        m_out << '\n';
+        m_out.flush();
+        m_err << "kolvenar-cli: " << why << "：\"" << EchoInput(input) << "\"\n";
+    }
+
+    net::HttpClient& m_client;
+    const Aria2Endpoint m_endpoint;
+    const CodePage& m_codePage;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_failed = false;
+};
+
+} // namespace
+
+const char* SendUsage()
+{
+    return "  kolvenar-cli send [--rpc 地址] [链接或地址...]\n";
+}
+
+std::optional<int> RunSendCommand(const std::vector<std::string>& args, std::istream& in,
+                                  std::ostream& out, std::ostream& err)
+{
+    if (args.empty() || args.front() != "send")
+        return std::nullopt;
+    std::optional<std::string> rpc;
+    std::vector<std::string> inputs;
+    bool options = true;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--rpc") {
+            if (i + 1 == args.size())
+                return UsageError(err, "--rpc 需要一个地址");
+            rpc = args[++i];
+        } else if (options && arg.starts_with("--rpc=")) {
+            rpc = arg.substr(6);
+        } else if (options && (arg == "--help" || arg == "-h")) {
+            out << Usage();
+            return 0;
+        } else if (options && arg.starts_with("-") && arg != kStandardInput) {
+            return UsageError(err, "未知的选项 \"" + arg + "\"");
+        } else {
+            inputs.push_back(arg);
+        }
+    }
+    const Settings settings = LoadSettings(err);
+    Aria2Endpoint endpoint{rpc.value_or(settings.aria2Rpc), settings.aria2Secret};
+    if (endpoint.rpcUrl.empty())
+        return UsageError(err, "没有 aria2 的 RPC 地址：请在设置中填写 aria2Rpc，或用 --rpc 指定");
+    const std::unique_ptr<CodePage> codePage = OpenCodePage(settings.codePage, err, "kolvenar-cli");
+    const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
+    if (!client) {
+        err << "kolvenar-cli: 无法初始化网络\n";
+        return 1;
+    }
+
+    Sender sender(*client, std::move(endpoint), *codePage, out, err);
+    if (inputs.empty())
+        sender.sendLines(in);
+    for (const std::string& input : inputs) {
+        if (input == kStandardInput)
+            sender.sendLines(in);
+        else
+            sender.send(input);
+    }
+    return sender.failed() ? 1 : 0;
+}
+
+} // namespace kolvenar::cli

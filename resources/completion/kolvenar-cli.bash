@@ -6,7 +6,7 @@ _kolvenar_cli()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="decode encode convert extract 115 nami --help --version"
+    local commands="decode encode convert extract 115 nami send --help --version"
 
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -44,6 +44,10 @@ _kolvenar_cli()
         ;;
     nami)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
+        ;;
+    send)
+        [[ $prev == --rpc ]] && return
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --rpc --help" -- "$cur"))
         ;;
     esac
 }

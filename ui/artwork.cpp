@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/artwork.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,41 +60,77 @@ void PaintBackground(QPainter& painter)
     painter.restore();
 }
 
-QIcon ProgramIcon()
-{
-    // The same drawing as resources/kolvenar.svg, which the desktop's icon theme gets;
-    // painted here so that start-up reads no image files.
-    QIcon icon;
-    // Up to 64 pixels: larger ones are scaled from it, and painting them would cost
-    // start-up time.
-    for (const int side : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(side / 64.0, side / 64.0);
+namespace {
+
+/// The program icon drawn at whatever size and device pixel ratio is asked for: sharp
+/// at any scale, and nothing painted before a desktop asks.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        // The same drawing as resources/kolvenar.svg, which the desktop's icon theme gets;
+        // painted here so that start-up reads no image files.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 64.0, rect.height() / 64.0);
 
         QLinearGradient tile(0, 2, 0, 62);
         tile.setColorAt(0, QColor(0x4c, 0xb0, 0x50));
         tile.setColorAt(1, QColor(0x1f, 0x7a, 0x2e));
-        painter.setBrush(tile);
-        painter.setPen(QPen(QColor(0x14, 0x5a, 0x20), 2));
-        painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+        painter->setBrush(tile);
+        painter->setPen(QPen(QColor(0x14, 0x5a, 0x20), 2));
+        painter->drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
 
-        painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(QPointF(14, 26), QPointF(44, 26));
-        painter.drawPolyline(QPolygonF({{36, 17}, {46, 26}, {36, 35}}));
-        painter.drawLine(QPointF(50, 40), QPointF(20, 40));
-        painter.drawPolyline(QPolygonF({{28, 31}, {18, 40}, {28, 49}}));
+        painter->setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLine(QPointF(14, 26), QPointF(44, 26));
+        painter->drawPolyline(QPolygonF({{36, 17}, {46, 26}, {36, 35}}));
+        painter->drawLine(QPointF(50, 40), QPointF(20, 40));
+        painter->drawPolyline(QPolygonF({{28, 31}, {18, 40}, {28, 49}}));
 
-        painter.setBrush(QColor(0xff, 0xd5, 0x4a));
-        painter.setPen(QPen(QColor(0x14, 0x5a, 0x20), 1.5));
-        painter.drawEllipse(QPointF(49, 50), 7, 7);
-        painter.end();
-        icon.addPixmap(pixmap);
+        painter->setBrush(QColor(0xff, 0xd5, 0x4a));
+        painter->setPen(QPen(QColor(0x14, 0x5a, 0x20), 1.5));
+        painter->drawEllipse(QPointF(49, 50), 7, 7);
+        painter->restore();
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // QIcon asks in device pixels (the logical size times the screen's scale) and
+        // sets the pixel ratio itself, so a screen at scale 2 gets twice the detail.
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(0, 0, side, side), mode, state);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        // What window managers and tray hosts pick from when they copy the pixels.
+        QList<QSize> sizes;
+        for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("kolvenar-program-icon"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+};
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    return QIcon(new ProgramIconEngine);
 }
 
 } // namespace kolvenar

@@ -16,7 +16,7 @@ inline constexpr int kBackgroundHeight = 345;
 /// costs no memory, and the painter's clip keeps small repaints cheap.
 void PaintBackground(QPainter& painter);
 
-/// The program icon, drawn at the sizes desktops ask for.
+/// The program icon, drawn when and at the size and device pixel ratio a desktop asks for.
 QIcon ProgramIcon();
 
 } // namespace kolvenar

@@ -3,6 +3,7 @@
 
 #include "controls/goldbutton/goldbutton.h"
 #include "controls/goldbutton/mainwindowbuttons.h"
+#include "ui/uistyle.h"
 
 namespace kolvenar {
 
@@ -11,7 +12,11 @@ QWidget* CreateButton(QWidget* parent, const QString& name, const QString& capti
 {
     auto* button = new GoldButton(parent);
     button->setObjectName(name);
-    button->ReadSettings(MainWindowButtonSettings(caption));
+    MemoryPropertyBag settings = MainWindowButtonSettings(caption);
+    // The window's own family list: "宋体" alone resolves, where SimSun is missing, to
+    // another face for Latin text than the labels beside the buttons get.
+    settings.set(QStringLiteral("Font"), SongTi(9));
+    button->ReadSettings(settings);
     button->setGeometry(geometry);
     return button;
 }

@@ -20,6 +20,7 @@
 #include "ui/netdiskactions.h"
 #include "ui/titlenote.h"
 #include "ui/uistyle.h"
+#include "ui/windowpalette.h"
 #include "ui/windowtexts.h"
 
 #include <QCheckBox>
@@ -90,6 +91,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     setWindowIcon(ProgramIcon());
     setFixedSize(TwipsToPixels(9000), TwipsToPixels(4950));
     setFont(SongTi(9));
+    setPalette(WindowPalette());
 
     createTitleArea();
     createAddressBoard();

@@ -19,26 +19,34 @@ const QString kProgram = QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar");
 
 TEST(Program, StartsPaintsItsWindowAndEnds)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString shot = dir.filePath(QStringLiteral("window.png"));
-    QProcess program;
-    program.start(kProgram, {QStringLiteral("--screenshot"), shot});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // At scale 2 the window keeps its logical geometry and is painted in twice the
+    // pixels: the picture is 1200 x 660, not 600 x 330 blown up.
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString shot = dir.filePath(QStringLiteral("window.png"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        program.setProcessEnvironment(environment);
+        program.start(kProgram, {QStringLiteral("--screenshot"), shot});
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
-    const QImage image(shot);
-    ASSERT_EQ(image.size(), QSize(600, 330));
-    // The title "下载地址自动转换器" is drawn in green at 160, 16 (189 x 33).
-    int green = 0;
-    for (int y = 16; y < 49; ++y) {
-        for (int x = 160; x < 361; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            green += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        const QImage image(shot);
+        ASSERT_EQ(image.size(), QSize(600, 330) * scale);
+        // The title "下载地址自动转换器" is drawn in green at 160, 16 (189 x 33).
+        int green = 0;
+        for (int y = 16 * scale; y < 49 * scale; ++y) {
+            for (int x = 160 * scale; x < 361 * scale; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                green += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+            }
         }
+        EXPECT_GT(green, 300 * scale * scale) << "the title was not painted";
     }
-    EXPECT_GT(green, 300) << "the title was not painted";
 }
 
 TEST(Program, WithoutIcmpPermissionTheWindowOpensWithoutAQuestion)

@@ -4,12 +4,15 @@
 // a primary selection, a withdrawn device and a vanished compositor do. (The wlroots
 // protocol runs against a real sway in the window's tests.)
 #include "fakedatacontrolserver.h"
+#include "platform/wayland/clipboardroute.h"
 #include "platform/wayland/datacontrolwatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 namespace kolvenar::wayland {
 namespace {
@@ -162,6 +165,70 @@ TEST_F(DataControlWatcherTest, AWithdrawnDeviceOrAVanishedCompositorEndsWatching
 TEST_F(DataControlWatcherTest, NoCompositorOrNoDataControlMeansNoWatcher)
 {
     EXPECT_EQ(DataControlWatcher::Start("kolvenar-no-such-socket"), nullptr);
+}
+
+/// Sets (or, with nullptr, unsets) environment variables for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars)
+    {
+        for (const auto& [name, value] : vars) {
+            const char* old = std::getenv(name);
+            m_old.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            value ? setenv(name, value, 1) : unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        for (const auto& [name, value] : m_old)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_old;
+};
+
+TEST_F(DataControlWatcherTest, StartUpTakesTheRouteOfTheSession)
+{
+    // The compositor listens on the default socket name, where a careless connect
+    // would find it even off Wayland.
+    FakeDataControlServer server;
+    ASSERT_EQ(server.socket(), "wayland-0");
+    struct Row {
+        const char* name;
+        const char* waylandDisplay;
+        const char* sessionType;
+        const char* x11Display;
+        bool watcher;
+        const char* platformAfter; // QT_QPA_PLATFORM once the step has run
+        bool note;
+    };
+    const Row rows[] = {
+        {"X11: nothing Wayland at all", nullptr, "x11", ":0", false, nullptr, false},
+        {"data control", "wayland-0", "wayland", ":0", true, nullptr, false},
+        {"no compositor answering, XWayland", "kolvenar-none", "wayland", ":0", false,
+         "xcb;wayland", false},
+        {"no compositor answering, no XWayland", "kolvenar-none", "wayland", nullptr, false,
+         nullptr, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnv env{{"WAYLAND_DISPLAY", row.waylandDisplay},
+                      {"XDG_SESSION_TYPE", row.sessionType},
+                      {"DISPLAY", row.x11Display},
+                      {"QT_QPA_PLATFORM", nullptr}};
+        std::ostringstream err;
+        const int devicesBefore = server.snapshot().devices;
+        const std::unique_ptr<DataControlWatcher> watcher = PrepareClipboardWatching(err);
+        EXPECT_EQ(watcher != nullptr, row.watcher);
+        if (!row.watcher) {
+            EXPECT_EQ(server.snapshot().devices, devicesBefore) << "a connection off the route";
+        }
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        EXPECT_EQ(platform ? std::string(platform) : "",
+                  row.platformAfter ? row.platformAfter : "");
+        EXPECT_EQ(err.str(), row.note ? std::string(kFocusOnlyNote) + "\n" : "");
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -131,10 +132,10 @@ protected:
     }
 
     std::string socketPath;
-
-private:
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
+
+private:
     QProcess m_first;
     QByteArray m_printed;
 };
@@ -200,6 +201,53 @@ TEST_F(OneWindow, AnOversizeMessageIsRefusedAndTheChannelStaysOpen)
     EXPECT_EQ(startLater({QString::fromStdU16String(link)}), 0);
     EXPECT_EQ(nextBoxes(), BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ))
         << "only the later start's text reached the boxes";
+}
+
+// What a browser does with a clicked link: xdg-open, on a bare desktop (a display, no
+// desktop environment), finds Kolvenar as the scheme's handler and starts it with the link.
+TEST_F(OneWindow, AClickedLinkReachesTheRunningWindowThroughXdgOpen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "xdg-open is missing (make test installs xdg-utils)";
+    QDir root(m_runtime.path());
+    for (const char* dir : {"data/applications", "config", "system-data", "system-config"})
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(dir)));
+    QFile entry(
+        root.filePath(QStringLiteral("data/applications/io.github.kolvenar.Kolvenar.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Kolvenar\nExec=" + kProgram.toUtf8() +
+                " %u\nMimeType=x-scheme-handler/thunder;\n");
+    entry.close();
+    QFile list(root.filePath(QStringLiteral("config/mimeapps.list")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        "[Default Applications]\nx-scheme-handler/thunder=io.github.kolvenar.Kolvenar.desktop\n");
+    list.close();
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                         root.filePath(QStringLiteral("config")));
+    m_environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                         root.filePath(QStringLiteral("system-data")));
+    m_environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                         root.filePath(QStringLiteral("system-config")));
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "BROWSER"})
+        m_environment.remove(QString::fromLatin1(name));
+    // xdg-open asks for a handler only where there is a display; nothing connects to it.
+    m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":kolvenar-test"));
+    socketPath = instance::SocketPath(m_runtime.path().toStdString(), "", ":kolvenar-test");
+    startFirst();
+    nextBoxes();
+
+    const CodePage codePage("CP936");
+    const std::u16string address = u"http://127.0.0.1:9/下载/a.rar";
+    const std::u16string link = EncodeThunder(address, codePage);
+    QProcess open;
+    open.setProcessEnvironment(m_environment);
+    open.start(QStringLiteral("xdg-open"), {QString::fromStdU16String(link)});
+    ASSERT_TRUE(open.waitForFinished(30000));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+    EXPECT_EQ(nextBoxes(), BoxesFor(address, link, LinkFormat::Thunder));
 }
 
 TEST_F(OneWindow, UsageErrorsEndWithStatus2)

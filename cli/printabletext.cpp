@@ -3,6 +3,10 @@
 
 #include "core/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kolvenar::cli {
 namespace {
 
@@ -14,16 +18,39 @@ inline bool MayHoldControl(unsigned char byte)
     return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0xC2;
 }
 
+/// Whether any byte of `text` may belong to a control character: sixteen bytes a step.
+bool MayHoldControl(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Unsigned v <= 0x1F as min(v, 0x1F) == v.
+        const __m128i c0 =
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                             _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))));
+        if (_mm_movemask_epi8(_mm_or_si128(c0, other)) != 0)
+            return true;
+    }
+#endif
+    bool suspect = false;
+    for (; i < n; ++i)
+        suspect |= MayHoldControl(p[i]);
+    return suspect;
+}
+
 } // namespace
 
 void MakePrintable(std::string& out, std::size_t from)
 {
     // Almost every text is clean: one pass without branches finds out, the copy below runs
     // only for a text that holds something to replace.
-    bool suspect = false;
-    for (std::size_t i = from; i < out.size(); ++i)
-        suspect |= MayHoldControl(static_cast<unsigned char>(out[i]));
-    if (!suspect)
+    if (!MayHoldControl(std::string_view(out).substr(from)))
         return;
     std::string clean;
     clean.reserve(out.size() - from + 16);

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h> // SSSE3, used where the processor has it
+#endif
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -86,46 +89,77 @@ size_t EncodedSize(size_t size)
     return (size + 2) / 3 * 4;
 }
 
-#if defined(__SSE2__)
-/// The values of 16 symbol bytes: anything outside the alphabet counts 63, as in
-/// kValues (bytes from 0x80 compare as negative and fall outside every range).
-inline __m128i SymbolValues(__m128i c)
-{
-    const auto inRange = [c](char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(c, _mm_set1_epi8(static_cast<char>(high + 1))));
-    };
-    __m128i v = _mm_set1_epi8(63);
-    const auto pick = [&v](__m128i mask, __m128i value) {
-        v = _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, v));
-    };
-    pick(inRange('A', 'Z'), _mm_sub_epi8(c, _mm_set1_epi8(65)));
-    pick(inRange('a', 'z'), _mm_sub_epi8(c, _mm_set1_epi8(71)));
-    pick(inRange('0', '9'), _mm_add_epi8(c, _mm_set1_epi8(4)));
-    pick(_mm_cmpeq_epi8(c, _mm_set1_epi8('+')), _mm_set1_epi8(62));
-    return v;
-}
-
-/// Four groups of four values into the three bytes of each group, in output order,
-/// one group per 32-bit lane (the top byte of each lane is 0).
-inline __m128i PackGroups(__m128i v)
-{
-    // Pairs of 6-bit values into 12 bits in each 16-bit lane, then pairs of those into
-    // 24 bits in each 32-bit lane with one multiply-add.
-    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), 6),
-                                       _mm_srli_epi16(v, 8));
-    const __m128i g = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
-    const __m128i ff = _mm_set1_epi32(0xFF);
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(g, 16), ff),
-                                     _mm_and_si128(g, _mm_set1_epi32(0xFF00))),
-                        _mm_slli_epi32(_mm_and_si128(g, ff), 16));
-}
-#endif
-
 /// Decodes the `n` data symbols in front of the first "=" into floor(3n/4) bytes, as
 /// chars, or as UTF-16 units one byte each (then `highBits` collects the bytes' top bits
 /// so the caller knows whether they were all ASCII). `Unit` is a byte, or a UTF-16 unit
 /// below 0x80.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) &&                             \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define KOLVENAR_BASE64_SSSE3 1
+/// The values of 16 symbol bytes with SSSE3's byte shuffles: two nibble tables say which
+/// bytes are symbols and a third what to add to each; anything else counts 63.
+__attribute__((target("ssse3"))) inline __m128i SymbolValuesSsse3(__m128i c)
+{
+    const __m128i lowTable = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                           0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m128i highTable = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10,
+                                            0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m128i shiftTable =
+        _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i mask = _mm_set1_epi8(0x2F);
+    const __m128i highNibbles = _mm_and_si128(_mm_srli_epi32(c, 4), mask);
+    const __m128i low = _mm_shuffle_epi8(lowTable, _mm_and_si128(c, mask));
+    const __m128i high = _mm_shuffle_epi8(highTable, highNibbles);
+    const __m128i invalid =
+        _mm_cmpgt_epi8(_mm_and_si128(low, high), _mm_setzero_si128()); // bytes from 0x80 too
+    const __m128i slash = _mm_cmpeq_epi8(c, mask);
+    const __m128i values =
+        _mm_add_epi8(c, _mm_shuffle_epi8(shiftTable, _mm_add_epi8(slash, highNibbles)));
+    return _mm_or_si128(_mm_andnot_si128(invalid, values),
+                        _mm_and_si128(invalid, _mm_set1_epi8(63)));
+}
+
+/// Sixteen symbols a step with SSSE3, as the SSE2 loop in DecodeTo; gives the symbols
+/// done, moves `dst` on and ORs the bytes written into `high`.
+template <typename Out, typename Unit>
+__attribute__((target("ssse3"))) size_t DecodeBlocksSsse3(const Unit* __restrict in, size_t n,
+                                                          Out* __restrict& dst, __m128i& high)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i c;
+        if constexpr (sizeof(Unit) == 2)
+            c = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8)));
+        else
+            c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i v = SymbolValuesSsse3(c);
+        const __m128i pairs = _mm_maddubs_epi16(v, _mm_set1_epi32(0x01400140));
+        const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+        const __m128i bytes = _mm_shuffle_epi8(
+            groups, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+        high = _mm_or_si128(high, bytes);
+        if constexpr (sizeof(Out) == 1) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), bytes);
+            const int last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
+            std::memcpy(dst + 8, &last, 4);
+        } else {
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+        dst += 12;
+    }
+    return i;
+}
+
+bool HasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 /// `dst` has room for floor(3n/4) + 1 units: each group stores four units and moves on
 /// by three.
 template <typename Out, typename Unit>
@@ -137,40 +171,14 @@ void DecodeTo(const Unit* __restrict in, size_t n, Out* __restrict dst,
     };
     std::uint32_t bits = 0;
     size_t i = 0;
-#if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little) {
-        // Sixteen symbols a step; each group's store overlaps the next one's start.
+#if defined(KOLVENAR_BASE64_SSSE3)
+    // Sixteen symbols a step where the processor has SSSE3 (every x86-64 of this century);
+    // the plain loop below does the rest, and everything elsewhere.
+    if (HasSsse3()) {
         __m128i high = _mm_setzero_si128();
-        for (; i + 16 <= n; i += 16) {
-            __m128i c;
-            if constexpr (sizeof(Unit) == 2) {
-                // The units are below 0x80, so packing to bytes keeps them exactly.
-                c = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8)));
-            } else {
-                c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            }
-            const __m128i groups = PackGroups(SymbolValues(c));
-            high = _mm_or_si128(high, groups);
-            if constexpr (sizeof(Out) == 1) {
-                alignas(16) std::uint32_t lanes[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), groups);
-                for (int k = 0; k < 4; ++k)
-                    std::memcpy(dst + 3 * k, &lanes[k], 4);
-            } else {
-                alignas(16) std::uint64_t lanes[4];
-                const __m128i zero = _mm_setzero_si128();
-                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_unpacklo_epi8(groups, zero));
-                _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 2),
-                                _mm_unpackhi_epi8(groups, zero));
-                for (int k = 0; k < 4; ++k)
-                    std::memcpy(dst + 3 * k, &lanes[k], 8);
-            }
-            dst += 12;
-        }
-        alignas(16) std::uint32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), high);
-        bits |= (lanes[0] | lanes[1] | lanes[2] | lanes[3]) & 0x808080;
+        i = DecodeBlocksSsse3(in, n, dst, high);
+        if (_mm_movemask_epi8(high) != 0)
+            bits |= 0x80; // a byte from 0x80 on
     }
 #endif
     for (; i + 4 <= n; i += 4) {

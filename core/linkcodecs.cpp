@@ -78,7 +78,8 @@ template <typename Char> char16_t Unit(Char c)
 template <typename Char>
 bool StartsWith(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix)
 {
-    return !prefix.empty() && text.starts_with(prefix);
+    // The first character rules most prefixes out without a call to compare.
+    return !prefix.empty() && !text.empty() && text[0] == prefix[0] && text.starts_with(prefix);
 }
 
 template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_view<Char> text)

@@ -3,6 +3,7 @@
 
 #include "core/conversioncycle.h"
 #include "platform/qt/clipboard.h"
+#include "platform/settings.h"
 #include "ui/batchview.h"
 #include "ui/form1.h"
 #include "ui/titlenote.h"
@@ -39,8 +40,10 @@ BatchView* BatchOffer::view() const
 void BatchOffer::openView()
 {
     if (!m_view) {
-        m_view = new BatchView({m_window.clipboard(), m_window.codePage(), m_window.messageBox()},
-                               &m_window);
+        BatchViewServices services{m_window.clipboard(), m_window.codePage(),
+                                   m_window.messageBox()};
+        services.aria2 = {m_window.settings().aria2Rpc, m_window.settings().aria2Secret};
+        m_view = new BatchView(std::move(services), &m_window);
         m_view->setAttribute(Qt::WA_DeleteOnClose);
     }
     // With no source, what the user pasted into an open view stays.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/batchview.h"
 
+#include "core/seentexts.h"
 #include "core/utf8.h"
+#include "handoff/originalbytes.h"
 #include "platform/messagebox.h"
 #include "platform/qt/clipboard.h"
+#include "ui/aria2batchsender.h"
 #include "ui/batchlistmodel.h"
 
 #include <QAction>
@@ -94,6 +97,17 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     m_copyLinks->setObjectName(QStringLiteral("copyLinks"));
     m_save = new QPushButton(QStringLiteral("保存真实地址(&S)..."), this);
     m_save->setObjectName(QStringLiteral("saveAddresses"));
+    m_sendAria2 = new QPushButton(QStringLiteral("发送全部到 aria2(&R)"), this);
+    m_sendAria2->setObjectName(QStringLiteral("sendToAria2"));
+    m_sendAria2->setVisible(!m_services.aria2.rpcUrl.empty());
+    if (!m_services.aria2.rpcUrl.empty()) {
+        m_aria2 = new Aria2BatchSender(m_services.aria2, this);
+        connect(m_aria2, &Aria2BatchSender::progress, this, [this](int sent, int total) {
+            m_status->setText(QStringLiteral("正在发送到 aria2：%1 / %2").arg(sent).arg(total));
+        });
+        connect(m_aria2, &Aria2BatchSender::finished, this, &BatchView::aria2Finished);
+    }
+    connect(m_sendAria2, &QPushButton::clicked, this, &BatchView::sendToAria2);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setAutoDefault(false);
     connect(m_copyAddresses, &QPushButton::clicked, this, &BatchView::copyAddresses);
@@ -112,6 +126,7 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     buttons->addWidget(m_copyLinks);
     buttons->addSpacing(12);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_sendAria2);
     buttons->addStretch(1);
     buttons->addWidget(close);
 
@@ -180,6 +195,7 @@ void BatchView::updateSummary()
     const bool anyAddress = static_cast<qsizetype>(all.size()) > undecodable;
     m_copyAddresses->setEnabled(anyAddress);
     m_save->setEnabled(anyAddress);
+    m_sendAria2->setEnabled(anyAddress && m_aria2 && !m_aria2->running());
     const auto choice = static_cast<size_t>(std::max(0, m_format->currentIndex()));
     m_copyLinks->setEnabled(std::any_of(all.begin(), all.end(), [&](const BatchEntry& e) {
         return e.link.format == kFormatChoices[choice];
@@ -247,6 +263,48 @@ bool BatchView::saveAddresses(const QString& path)
     m_status->setText(
         QStringLiteral("已将 %1 个真实地址保存到 %2").arg(addresses.size()).arg(path));
     return true;
+}
+
+void BatchView::sendToAria2()
+{
+    if (!m_aria2 || m_aria2->running())
+        return;
+    // Each address as its server names it; the same file through several links once.
+    std::vector<std::string> uris;
+    SeenTexts seen;
+    for (const BatchEntry& entry : entries()) {
+        if (entry.address.empty())
+            continue;
+        std::string uri = SendableAddress(entry.link.text, m_services.codePage);
+        if (!uri.empty() && seen.insert(std::u16string(uri.begin(), uri.end())))
+            uris.push_back(std::move(uri));
+    }
+    if (uris.empty())
+        return;
+    const int total = static_cast<int>(uris.size());
+    if (!m_aria2->start(std::move(uris))) {
+        m_status->setText(QStringLiteral("无法发送到 aria2"));
+        return;
+    }
+    m_status->setText(QStringLiteral("正在发送到 aria2：0 / %1").arg(total));
+    updateSummary();
+}
+
+void BatchView::aria2Finished(const Aria2BatchOutcome& outcome)
+{
+    updateSummary();
+    if (outcome.failure && outcome.failure->status == Aria2Status::Aborted)
+        return;
+    QString status = QStringLiteral("已发送 %1 个地址到 aria2").arg(outcome.accepted);
+    if (outcome.failure)
+        status += QStringLiteral("，%1 个未被接受").arg(outcome.sent - outcome.accepted);
+    m_status->setText(status);
+    if (!outcome.failure)
+        return;
+    Message message;
+    AppendUtf8(Aria2FailureText(*outcome.failure, m_services.aria2.rpcUrl), message.text);
+    message.icon = MessageIcon::Exclamation;
+    m_services.messageBox.show(message);
 }
 
 void BatchView::chooseFileAndSave()

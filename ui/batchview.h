@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/linkbatch.h"
+#include "handoff/aria2client.h"
 
 #include <QDialog>
 
@@ -16,6 +17,8 @@ class QTreeView;
 
 namespace kolvenar {
 
+class Aria2BatchSender;
+struct Aria2BatchOutcome;
 class BatchListModel;
 class Clipboard;
 class CodePage;
@@ -29,13 +32,16 @@ struct BatchViewServices {
     /// Asks where to save the addresses; the empty text when the user cancels.
     /// Empty: the desktop's save dialog.
     std::function<QString(QWidget* parent)> chooseSaveFile = {};
+    /// Where aria2 listens; an empty RPC address: no aria2, no button for it.
+    Aria2Endpoint aria2 = {};
 };
 
 /// Many links at once: a text (from the clipboard, a box, or pasted and typed here) with
 /// every link found in it, listed with its real address. The addresses can be copied or
-/// saved, the links of one format copied. Controls carry object names: "batchInput",
-/// "batchList", "batchSummary", "copyAddresses", "linkFormat", "copyLinks",
-/// "saveAddresses".
+/// saved, the links of one format copied, and every address sent to aria2 when it is set
+/// up. Controls carry object names: "batchInput", "batchList", "batchSummary",
+/// "copyAddresses", "linkFormat", "copyLinks", "saveAddresses", "sendToAria2",
+/// "batchStatus".
 class BatchView final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BatchView)
@@ -56,12 +62,16 @@ public:
     /// Writes the real addresses to `path`, one a line (UTF-8). False, and a message,
     /// when the file cannot be written.
     bool saveAddresses(const QString& path);
+    /// Sends every real address to aria2 (in the bytes its link carried it in), on a
+    /// thread of its own; the status line follows it, a failure is shown in a message.
+    void sendToAria2();
 
 private:
     void rescan();
     void chooseFileAndSave();
     void updateSummary();
     void putOnClipboard(const std::vector<std::u16string>& lines, const QString& done);
+    void aria2Finished(const Aria2BatchOutcome& outcome);
 
     BatchViewServices m_services;
     QPlainTextEdit* m_input = nullptr;
@@ -73,6 +83,8 @@ private:
     QPushButton* m_copyAddresses = nullptr;
     QPushButton* m_copyLinks = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_sendAria2 = nullptr;
+    Aria2BatchSender* m_aria2 = nullptr;
     QTimer* m_rescanTimer = nullptr;
 };
 

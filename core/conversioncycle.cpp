@@ -56,7 +56,7 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
 {
     if (board.monitoring) {
         LinkFormat format;
-        if (RecognizeLink(clipboard, format)) {
+        if (clipboard.size() <= kMaxLinkText && RecognizeLink(clipboard, format)) {
             // The box receives the clipboard text as it stands, white space included.
             Box(board, format) = std::u16string(clipboard);
             ConvertFrom(board, format, codePage);
@@ -64,13 +64,14 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
         }
     } else {
         for (LinkFormat format : kFormats) {
-            if (IsLink(format, Box(board, format))) {
+            const std::u16string& box = Box(board, format);
+            if (box.size() <= kMaxLinkText && IsLink(format, box)) {
                 ConvertFrom(board, format, codePage);
                 return;
             }
         }
     }
-    if (IsRealAddress(board.text1))
+    if (board.text1.size() <= kMaxLinkText && IsRealAddress(board.text1))
         EncodeOthers(board, board.text1, nullptr, codePage);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/payloadtext.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,14 @@ struct AddressBoard {
     bool operator==(const AddressBoard&) const = default;
 };
 
+/// Text longer than this (in UTF-16 units) on the clipboard or in a box is not a link nor an
+/// address: no real one comes near, and a box that took such a text would cost the window
+/// gigabytes.
+inline constexpr std::size_t kMaxLinkText = std::size_t{1} << 20;
+
 /// One tick of the 1800 ms timer: looks for a source on the clipboard (monitoring on)
 /// or in the boxes and rewrites the other boxes. `clipboard` is empty when the
-/// clipboard holds no text.
+/// clipboard holds no text. A text longer than kMaxLinkText is no source.
 void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
                         const CodePage& codePage);
 

@@ -144,6 +144,55 @@ public:
         text.resize(used);
     }
 
+    /// Converts UTF-16 `text` into the code page through this descriptor, which reads UCS-4
+    /// (glibc's own inner form), appending to `out`. In one step, a character the code page
+    /// lacks costs one call; through glibc's two steps from UTF-16 each such character made
+    /// it convert the rest of the text again. A character the code page lacks becomes "?",
+    /// a surrogate pair being one character and a lone surrogate one.
+    void encodeWide(std::u16string_view text, std::string& out) const
+    {
+        std::lock_guard lock(m_mutex);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char32_t chunk[1024];
+        size_t used = out.size();
+        out.resize(used + text.size() * 2 + 16);
+        for (size_t at = 0; at < text.size();) {
+            size_t count = 0;
+            for (; count < std::size(chunk) && at < text.size(); ++count) {
+                const char16_t c = text[at++];
+                if (c >= 0xD800 && c < 0xDC00 && at < text.size() && text[at] >= 0xDC00 &&
+                    text[at] < 0xE000) {
+                    chunk[count] = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[at++] - 0xDC00);
+                } else {
+                    // No character: a value iconv refuses, so it turns into "?" below.
+                    chunk[count] = c >= 0xD800 && c < 0xE000 ? 0x110000 : c;
+                }
+            }
+            char* src = reinterpret_cast<char*>(chunk);
+            size_t inLeft = count * sizeof(char32_t);
+            while (inLeft > 0) {
+                char* dst = out.data() + used;
+                size_t dstLeft = out.size() - used;
+                const size_t rc = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
+                const int error = errno;
+                used = static_cast<size_t>(dst - out.data());
+                if (rc != static_cast<size_t>(-1))
+                    break;
+                if (error == E2BIG) {
+                    out.resize(out.size() * 2 + 16);
+                    continue;
+                }
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+                if (out.size() - used < 8)
+                    out.resize(out.size() * 2 + 16);
+                out[used++] = '?';
+                src += sizeof(char32_t);
+                inLeft -= std::min(inLeft, sizeof(char32_t));
+            }
+        }
+        out.resize(used);
+    }
+
 private:
     iconv_t m_cd;
     mutable std::mutex m_mutex;
@@ -155,41 +204,19 @@ template <typename Unit> struct Skip {
     std::basic_string_view<Unit> replacement;
 };
 
-/// The UTF-16 units at `rest` (host order from UTF-16LE).
-char16_t UnitAt(const char* rest)
-{
-    char16_t unit;
-    std::memcpy(&unit, rest, 2);
-    if constexpr (std::endian::native != std::endian::little)
-        unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-    return unit;
-}
-
-/// One character the code page lacks: "?" as Windows writes it. A surrogate pair is one
-/// character, a lone surrogate is one unit.
-Skip<char> UnmappableCharacter(const char* rest, size_t left)
-{
-    const char16_t first = UnitAt(rest);
-    if (first >= 0xD800 && first < 0xDC00 && left >= 4) {
-        const char16_t second = UnitAt(rest + 2);
-        if (second >= 0xDC00 && second < 0xE000)
-            return {4, "?"};
-    }
-    return {2, "?"};
-}
-
 } // namespace
 
 struct CodePage::Impl {
     std::string name;
-    Converter encoder; // UTF-16LE -> code page
-    Converter decoder; // code page -> UCS-4
+    Converter encoder;     // UTF-16LE -> code page
+    Converter wideEncoder; // UCS-4 -> code page, for texts with characters it lacks
+    Converter decoder;     // code page -> UCS-4
     bool asciiCompatible = false;
     bool utf8 = false; // the program's own converter instead of iconv
 
     explicit Impl(std::string n)
-        : name(std::move(n)), encoder(name, "UTF-16LE"), decoder("WCHAR_T", name),
-          utf8(IsUtf8Name(name))
+        : name(std::move(n)), encoder(name, "UTF-16LE"), wideEncoder(name, "WCHAR_T"),
+          decoder("WCHAR_T", name), utf8(IsUtf8Name(name))
     {
     }
 };
@@ -224,7 +251,7 @@ CodePage::~CodePage() = default;
 
 bool CodePage::valid() const
 {
-    return m_impl->encoder.valid() && m_impl->decoder.valid();
+    return m_impl->encoder.valid() && m_impl->wideEncoder.valid() && m_impl->decoder.valid();
 }
 
 const std::string& CodePage::name() const
@@ -265,8 +292,17 @@ std::string CodePage::toBytes(std::u16string_view text) const
             little.push_back(static_cast<char16_t>((c >> 8) | (c << 8)));
         in = reinterpret_cast<const char*>(little.data());
     }
-    // Two bytes a character covers the double-byte code pages in one call.
-    m_impl->encoder.run(in, text.size() * 2, out, 1.0, UnmappableCharacter);
+    // Two bytes a character covers the double-byte code pages in one call. At the first
+    // character the code page lacks, the text is converted anew in one step from UCS-4.
+    bool lacking = false;
+    m_impl->encoder.run(in, text.size() * 2, out, 1.0, [&lacking](const char*, size_t left) {
+        lacking = true;
+        return Skip<char>{left, std::string_view()};
+    });
+    if (lacking) {
+        out.clear();
+        m_impl->wideEncoder.encodeWide(text, out);
+    }
     return out;
 }
 

@@ -418,15 +418,37 @@ void Form1::writeBoard(const AddressBoard& board)
     WriteIfChanged(m_text[4], board.text5);
 }
 
+TickState Form1::tickState() const
+{
+    TickState state;
+    state.monitoring = m_check1->isChecked();
+    // The clipboard is only read when it is watched.
+    if (state.monitoring)
+        state.clipboard = m_services.clipboard.text();
+    for (std::size_t i = 0; i < state.boxes.size(); ++i)
+        state.boxes[i] = m_text[i]->text();
+    return state;
+}
+
 void Form1::tick()
 {
-    AddressBoard board = readBoard();
-    // The clipboard is only read when it is watched.
-    const std::u16string clipboard =
-        board.monitoring ? m_services.clipboard.text().toStdU16String() : std::u16string();
-    RunConversionCycle(board, clipboard, m_services.codePage);
-    writeBoard(board);
-    m_batchOffer->update(clipboard, board);
+    TickState now = tickState();
+    if (m_lastTick && *m_lastTick == now)
+        return; // nothing changed since the last tick left it so
+    const bool hugeBefore = m_lastTick && m_lastTick->holdsHugeText();
+    {
+        AddressBoard board = readBoard();
+        const std::u16string clipboard = now.clipboard.toStdU16String();
+        RunConversionCycle(board, clipboard, m_services.codePage);
+        writeBoard(board);
+        m_batchOffer->update(clipboard, board);
+    }
+    for (std::size_t i = 0; i < now.boxes.size(); ++i)
+        now.boxes[i] = m_text[i]->text();
+    m_lastTick = std::move(now);
+    // Once this tick's copies are gone too, a huge text that left gives its memory back.
+    if (hugeBefore && !m_lastTick->holdsHugeText())
+        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
 }
 
 void Form1::takeHandedText(const QString& text)

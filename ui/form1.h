@@ -2,11 +2,13 @@
 #pragma once
 
 #include "ui/form1services.h"
+#include "ui/tickstate.h"
 
 #include <QPoint>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -97,6 +99,7 @@ private:
 
     AddressBoard readBoard() const;
     void writeBoard(const AddressBoard& board);
+    TickState tickState() const;
     void handOff(int box);
     void copyBox(QLineEdit* box);
     void clearClipboard();
@@ -121,6 +124,7 @@ private:
     QLabel* m_uptishi = nullptr;
     TitleNote* m_titleNote = nullptr;
     BatchOffer* m_batchOffer = nullptr;
+    std::optional<TickState> m_lastTick; // what the last tick left
     QPlainTextEdit* m_texthtm = nullptr;
     QPlainTextEdit* m_namicode = nullptr;
     QGroupBox* m_frame115 = nullptr;

@@ -249,5 +249,47 @@ TEST(ConversionCycle, RepeatsWhileTheSourceStandsAndToggles)
     EXPECT_TRUE(board.monitoring);
 }
 
+// A text longer than kMaxLinkText is no link nor address, wherever it stands; one just within
+// the bound still is.
+TEST(ConversionCycle, HugeTextIsNoSource)
+{
+    // Thunder links of 1048574 and 1048578 units: "thunder://" and Base64 in fours.
+    const auto addressOfLink = [](std::size_t linkSize) {
+        const std::size_t payload = (linkSize - 10) / 4 * 3 - 4; // less "AA" and "ZZ"
+        return u"http://a/" + std::u16string(payload - 9, u'x');
+    };
+    const std::u16string within = addressOfLink(kMaxLinkText - 2);
+    const std::u16string beyond = addressOfLink(kMaxLinkText + 2);
+    ASSERT_EQ(T(within).size(), kMaxLinkText - 2);
+    ASSERT_EQ(T(beyond).size(), kMaxLinkText + 2);
+    const std::u16string hugeAddress = u"http://a/" + std::u16string(kMaxLinkText, u'x');
+    AddressBoard watching;
+    watching.monitoring = true;
+
+    struct Row {
+        const char* name;
+        AddressBoard board;
+        std::u16string clipboard;
+        bool converted;
+    };
+    const Row rows[] = {
+        {"clipboard link within", watching, T(within), true},
+        {"clipboard link beyond", watching, T(beyond), false},
+        {"box link within", With(AddressBoard{}, &AddressBoard::text2, T(within)), u"", true},
+        {"box link beyond", With(AddressBoard{}, &AddressBoard::text2, T(beyond)), u"", false},
+        {"huge real address", With(AddressBoard{}, &AddressBoard::text1, hugeAddress), u"",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddressBoard board = row.board;
+        RunConversionCycle(board, row.clipboard, Cp936());
+        EXPECT_EQ(!board.text3.empty(), row.converted);
+        if (!row.converted) {
+            EXPECT_EQ(board, row.board);
+        }
+    }
+}
+
 } // namespace
 } // namespace kolvenar

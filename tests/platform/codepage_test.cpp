@@ -52,6 +52,9 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
         {"lone high surrogate", std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},
         {"lone surrogate at the end", std::u16string(u"a") + char16_t(0xD83D), "a?"},
         {"lone low surrogate", std::u16string(u"a") + char16_t(0xDC00) + u"中", "a?\xD6\xD0"},
+        {"a long run of them among others",
+         u"中" + std::u16string(100000, u'\u0E01') + u"\U0001F600b中",
+         "\xD6\xD0" + std::string(100001, '?') + "b\xD6\xD0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

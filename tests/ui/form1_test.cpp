@@ -4,6 +4,7 @@
 #include "form1fixture.h"
 #include "samplelinks.h"
 
+#include "core/conversioncycle.h"
 #include "platform/qt/clipboard.h"
 #include "ui/uistyle.h"
 #include "ui/windowtexts.h"
@@ -360,6 +361,32 @@ TEST_F(Form1Conversion, LinksLongerThanALineEditsDefaultLimitSurviveTicks)
     form->tick();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_GT(text(2).size(), 40000);
+}
+
+// Text longer than a link can be, on the clipboard or in a box, is not a link: it stays where
+// it is and costs no conversion; once it is gone, links convert again.
+TEST_F(Form1Conversion, HugeTextIsNotALink)
+{
+    loaded();
+    const QString hugeLink = u"qqdl://"_s + QString(int(kMaxLinkText), u'Q') + u"="_s;
+    clipboard.setText(hugeLink);
+    form->tick();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(text(n).isEmpty()) << "Text" << n;
+    form->tick();
+    EXPECT_TRUE(text(4).isEmpty());
+
+    clipboard.setText(kQQ);
+    form->tick();
+    EXPECT_EQ(text(1), kAddress);
+
+    child<QCheckBox>("Check1")->setChecked(false);
+    for (int n = 1; n <= 5; ++n)
+        box(n)->clear();
+    box(4)->setText(hugeLink);
+    form->tick();
+    EXPECT_TRUE(text(1).isEmpty()) << "a huge box is no source either";
+    EXPECT_TRUE(text(2).isEmpty());
 }
 
 TEST_F(Form1Conversion, LabelTogglesTheMonitor)

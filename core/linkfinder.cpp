@@ -169,18 +169,23 @@ std::optional<FoundLinkView> LinkScanner::addressAt(size_t schemeStart, size_t b
         }
         ++end;
     }
-    const auto unbalanced = [&](char16_t open, char16_t close) {
-        const std::u16string_view body = m_text.substr(bodyStart, end - bodyStart);
-        return std::count(body.begin(), body.end(), close) >
-               std::count(body.begin(), body.end(), open);
-    };
+    // A closing bracket at the end belongs to the address only when it closes one of its
+    // own. Counted once: stripping then keeps the counts, so a long run of brackets
+    // costs one pass.
+    const std::u16string_view body = m_text.substr(bodyStart, end - bodyStart);
+    auto parens =
+        std::count(body.begin(), body.end(), u')') - std::count(body.begin(), body.end(), u'(');
+    auto squares =
+        std::count(body.begin(), body.end(), u']') - std::count(body.begin(), body.end(), u'[');
     while (end > bodyStart) {
         const char16_t last = m_text[end - 1];
-        if (IsTrailingPunctuation(last) || (last == u')' && unbalanced(u'(', u')')) ||
-            (last == u']' && unbalanced(u'[', u']')))
-            --end;
-        else
+        if (last == u')' && parens > 0)
+            --parens;
+        else if (last == u']' && squares > 0)
+            --squares;
+        else if (!IsTrailingPunctuation(last))
             break;
+        --end;
     }
     if (end == bodyStart)
         return std::nullopt;

@@ -311,18 +311,18 @@ std::string Base64DecodeBytes(std::string_view symbols)
     return DecodeData<std::string>(symbols.data(), ScanData(symbols).first);
 }
 
-bool AppendBase64DecodedAscii(std::string_view symbols, std::string& out)
+DecodedBytes AppendBase64Decoded(std::string_view symbols, std::string& out)
 {
     const auto [n, ascii] = ScanData(symbols);
     if (!ascii)
-        return false;
+        return DecodedBytes::SymbolsBeyondAscii;
     const size_t start = out.size();
     const size_t size = n * 3 / 4;
     out.resize(start + size + 1);
     std::uint32_t highBits = 0;
     DecodeTo(symbols.data(), n, out.data() + start, &highBits);
-    out.resize(highBits == 0 ? start + size : start);
-    return highBits == 0;
+    out.resize(start + size);
+    return highBits == 0 ? DecodedBytes::Ascii : DecodedBytes::BeyondAscii;
 }
 
 std::string Base64DecodeText(std::u16string_view text, const CodePage& codePage)

@@ -34,9 +34,12 @@ std::string Base64EncodeBytes(std::string_view bytes);
 /// already bytes (`symbols` is read byte by byte).
 std::string Base64DecodeBytes(std::string_view symbols);
 
-/// Base64DecodeBytes of ASCII `symbols` appended to `out` when the decoded bytes are all
-/// ASCII too; false, `out` as it was, otherwise (symbols or bytes beyond ASCII).
-bool AppendBase64DecodedAscii(std::string_view symbols, std::string& out);
+/// What AppendBase64Decoded found.
+enum class DecodedBytes { SymbolsBeyondAscii, Ascii, BeyondAscii };
+
+/// Base64DecodeBytes of `symbols` appended to `out` when the symbols are ASCII (else `out`
+/// stays as it was), saying whether the bytes are ASCII too.
+DecodedBytes AppendBase64Decoded(std::string_view symbols, std::string& out);
 
 /// Base64DecodeBytes of text that may hold any character: ASCII text is read as it
 /// stands, other text through its bytes in `codePage` (a non-ASCII character is then

@@ -3,6 +3,7 @@
 
 #include "core/base64.h"
 #include "core/payloadtext.h"
+#include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
 
@@ -217,25 +218,16 @@ PayloadText Unwrap(LinkFormat format, std::u16string_view link, const CodePage& 
     return {};
 }
 
-/// One level of unwrapping of an ASCII link, the address appended to `out`, as Unwrap
-/// gives it; false, `out` as it was, when the decoded bytes are beyond ASCII.
-bool UnwrapAscii(LinkFormat format, std::string_view link, std::string& out)
+/// The frame of a format around decoded text or bytes stripped, as Unwrap does it.
+template <typename String> void StripFrame(LinkFormat format, String& d, size_t start)
 {
-    link = Trim(link);
-    const bool flashGet = format == LinkFormat::FlashGet;
-    if (flashGet && link.find('&') == std::string_view::npos)
-        return true;
-    const size_t start = out.size();
-    if (!AppendBase64DecodedAscii(Payload(format, link, !flashGet), out))
-        return false;
-    const size_t size = out.size() - start;
     const auto strip = [&](size_t head, size_t tail) {
-        if (size < head + tail) {
-            out.resize(start);
+        if (d.size() - start < head + tail) {
+            d.resize(start);
             return;
         }
-        out.erase(start, head);
-        out.resize(out.size() - tail);
+        d.erase(start, head);
+        d.resize(d.size() - tail);
     };
     switch (format) {
     case LinkFormat::Thunder:
@@ -247,11 +239,43 @@ bool UnwrapAscii(LinkFormat format, std::string_view link, std::string& out)
     case LinkFormat::QQ:
         break;
     case LinkFormat::RayFile:
-        if (const size_t bar = out.find('|', start); bar != std::string::npos)
-            out.resize(bar);
-        out.insert(start, "http://");
+        // Real RayFile links carry "|size|name" after the address.
+        if (const size_t bar = d.find(static_cast<typename String::value_type>('|'), start);
+            bar != String::npos)
+            d.resize(bar);
+        d.insert(start, String(kHttp.begin(), kHttp.end()));
         break;
     }
+}
+
+/// One level of unwrapping of an ASCII link, the address appended to `out` as UTF-8, as
+/// Unwrap gives it. Bytes beyond ASCII are read as text (once) and the frame is stripped
+/// from the text. False, `out` as it was, when that text is a link again: the text path
+/// unwraps it.
+bool UnwrapAscii(LinkFormat format, std::string_view link, const CodePage& codePage,
+                 std::string& out)
+{
+    link = Trim(link);
+    const bool flashGet = format == LinkFormat::FlashGet;
+    if (flashGet && link.find('&') == std::string_view::npos)
+        return true;
+    const size_t start = out.size();
+    switch (AppendBase64Decoded(Payload(format, link, !flashGet), out)) {
+    case DecodedBytes::SymbolsBeyondAscii:
+        return false;
+    case DecodedBytes::Ascii:
+        StripFrame(format, out, start);
+        return true;
+    case DecodedBytes::BeyondAscii:
+        break;
+    }
+    PayloadText read = ReadPayload(std::string_view(out).substr(start), codePage);
+    out.resize(start);
+    StripFrame(format, read.text, 0);
+    LinkFormat inner;
+    if (Recognize(std::u16string_view(read.text), inner))
+        return false;
+    AppendUtf16(read.text, out);
     return true;
 }
 
@@ -291,7 +315,7 @@ bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const Code
     if (!codePage.asciiCompatible() || !IsAscii(link))
         return false;
     const size_t start = out.size();
-    if (!UnwrapAscii(format, link, out))
+    if (!UnwrapAscii(format, link, codePage, out))
         return false;
     for (int depth = 1; depth < kMaxLinkDepth; ++depth) {
         const std::string_view address(out.data() + start, out.size() - start);
@@ -299,7 +323,7 @@ bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const Code
             break;
         const std::string inner(address);
         out.resize(start);
-        if (!UnwrapAscii(format, inner, out)) {
+        if (!UnwrapAscii(format, inner, codePage, out)) {
             out.resize(start);
             return false;
         }

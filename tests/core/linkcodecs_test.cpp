@@ -2,6 +2,7 @@
 #include "core/linkcodecs.h"
 
 #include "core/base64.h"
+#include "core/utf8.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
@@ -265,10 +266,12 @@ TEST(LinkCodecs, Utf8PayloadsOfRealFileNames)
 
 TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
 {
-    // The byte path for lines of links must give DecodeLink's address whenever it takes a
-    // link: links of generated addresses (ASCII or Chinese), nested links, frames too
-    // short, links with white space, "&", "|", "=" and stray symbols, and noise.
+    // The byte path for lines of links must give DecodeLink's address (as UTF-8) whenever it
+    // takes a link: links of generated addresses (ASCII or Chinese, in the code page or
+    // UTF-8), nested links, frames too short, links with white space, "&", "|", "=" and
+    // stray symbols, and noise.
     const CodePage& cp = Cp936();
+    const CodePage utf8("UTF-8");
     std::mt19937 rng(77);
     const std::u16string prefixes[] = {u"thunder://", u"Thunder://", u"flashget://", u"Flashget://",
                                        u"qqdl://",    u"fs2you://",  u"Fs2you://",   u"x://"};
@@ -283,7 +286,7 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
             std::u16string address = RandomAddress(rng, cp, kind == 0 ? 0 : 1);
             if (format == LinkFormat::RayFile && rng() % 2)
                 address = u"http://" + address.substr(6) + u"|123|name";
-            link = EncodeLink(format, address, cp);
+            link = EncodeLink(format, address, rng() % 3 ? cp : utf8);
         } else if (kind == 2) {
             link = EncodeLink(format, EncodeLink(formats[rng() % 4], RandomAddress(rng, cp, 0), cp),
                               cp);
@@ -315,10 +318,11 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
             continue;
         }
         ++taken;
-        const std::u16string address = DecodeLink(format, link, cp);
-        ASSERT_EQ(out, "x" + std::string(address.begin(), address.end()));
+        std::string expected = "x";
+        AppendUtf16(DecodeLink(format, link, cp), expected);
+        ASSERT_EQ(out, expected);
     }
-    EXPECT_GT(taken, 10000) << "ASCII links with ASCII addresses take the byte path";
+    EXPECT_GT(taken, 12000) << "ASCII links take the byte path";
 
     // A code page that disagrees with ASCII always leaves the work to the text path.
     const CodePage utf16("UTF-16");

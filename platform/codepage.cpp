@@ -3,6 +3,7 @@
 
 #include "core/utf8.h"
 #include "platform/asciitext.h"
+#include "platform/bytetable.h"
 
 #include <algorithm>
 #include <bit>
@@ -193,6 +194,12 @@ public:
         out.resize(used);
     }
 
+    std::unique_ptr<ByteTable> readTable() const
+    {
+        std::lock_guard lock(m_mutex);
+        return ByteTable::Read(m_cd);
+    }
+
 private:
     iconv_t m_cd;
     mutable std::mutex m_mutex;
@@ -214,10 +221,20 @@ struct CodePage::Impl {
     bool asciiCompatible = false;
     bool utf8 = false; // the program's own converter instead of iconv
 
+    // The decoding tables, read from iconv at the first text beyond ASCII.
+    mutable std::once_flag tableRead;
+    mutable std::unique_ptr<ByteTable> table;
+
     explicit Impl(std::string n)
         : name(std::move(n)), encoder(name, "UTF-16LE"), wideEncoder(name, "WCHAR_T"),
           decoder("WCHAR_T", name), utf8(IsUtf8Name(name))
     {
+    }
+
+    const ByteTable* decodingTable() const
+    {
+        std::call_once(tableRead, [this] { table = decoder.readTable(); });
+        return table.get();
     }
 };
 
@@ -321,7 +338,10 @@ std::u16string CodePage::toText(std::string_view bytes) const
         AppendUtf8(bytes, out);
         return out;
     }
-    m_impl->decoder.decode(bytes, out);
+    if (const ByteTable* table = m_impl->decodingTable())
+        table->decode(bytes, out);
+    else
+        m_impl->decoder.decode(bytes, out);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
+#include "platform/bytetable.h"
+
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -225,7 +227,10 @@ TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
         }
         return text;
     };
-    for (const char* name : {"CP936", "GB18030", "BIG5", "UTF-8", "ISO-8859-1"}) {
+    // CP936, Big5, Shift_JIS, EUC-KR and CP1252 decode through tables read from iconv;
+    // GB18030 (four-byte sequences) through iconv itself.
+    for (const char* name :
+         {"CP936", "GB18030", "BIG5", "SHIFT_JIS", "EUC-KR", "CP1252", "UTF-8", "ISO-8859-1"}) {
         SCOPED_TRACE(name);
         const CodePage cp(name);
         ASSERT_TRUE(cp.valid());
@@ -259,6 +264,24 @@ TEST(CodePage, CharactersOfFourBytesGrowTheOutput)
     const std::string bytes = cp.toBytes(text);
     EXPECT_EQ(bytes.size(), 5000u * 4);
     EXPECT_EQ(cp.toText(bytes), text);
+}
+
+TEST(ByteTable, ReadOnlyForCodePagesOfOneAndTwoBytes)
+{
+    struct Row {
+        const char* name;
+        bool table;
+    } rows[] = {
+        {"CP936", true},  {"BIG5", true},     {"SHIFT_JIS", true}, {"EUC-KR", true},
+        {"CP1252", true}, {"GB18030", false}, {"UTF-7", false},    {"ISO-2022-CN", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const iconv_t cd = iconv_open("WCHAR_T", row.name);
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        EXPECT_EQ(ByteTable::Read(cd) != nullptr, row.table);
+        iconv_close(cd);
+    }
 }
 
 } // namespace

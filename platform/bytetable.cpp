@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "platform/bytetable.h"
+
+#include <cerrno>
+
+namespace kolvenar {
+
+namespace {
+
+enum class Outcome { Character, Incomplete, Refused, Other };
+
+/// What iconv makes of `bytes` alone: one character consuming all of them, an incomplete
+/// sequence, a refusal at the first byte, or anything else.
+Outcome Probe(iconv_t cd, const unsigned char* bytes, size_t size, char32_t& c)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+    size_t inLeft = size;
+    char32_t out[4];
+    char* dst = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    const int error = errno;
+    const size_t got = (sizeof out - outLeft) / sizeof(char32_t);
+    if (rc != static_cast<size_t>(-1))
+        return inLeft == 0 && got == 1 ? (c = out[0], Outcome::Character) : Outcome::Other;
+    if (inLeft != size || got != 0)
+        return Outcome::Other;
+    if (error == EINVAL)
+        return Outcome::Incomplete;
+    return error == EILSEQ ? Outcome::Refused : Outcome::Other;
+}
+
+/// A character the tables can hold: in the BMP, no surrogate, not one of the two marks.
+bool Fits(char32_t c)
+{
+    return c < 0xFFFE && (c < 0xD800 || c >= 0xE000);
+}
+
+} // namespace
+
+std::unique_ptr<ByteTable> ByteTable::Read(iconv_t decoder)
+{
+    auto table = std::unique_ptr<ByteTable>(new ByteTable);
+    std::vector<unsigned char> leads;
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        char32_t c = 0;
+        switch (Probe(decoder, &byte, 1, c)) {
+        case Outcome::Character:
+            if (!Fits(c))
+                return nullptr;
+            table->m_single[b] = static_cast<char16_t>(c);
+            break;
+        case Outcome::Incomplete:
+            table->m_single[b] = kLead;
+            table->m_leadSlot[b] = static_cast<std::uint8_t>(leads.size());
+            leads.push_back(byte);
+            break;
+        case Outcome::Refused:
+            table->m_single[b] = kRefused;
+            break;
+        case Outcome::Other:
+            return nullptr;
+        }
+    }
+    if (leads.size() > 255)
+        return nullptr;
+    table->m_pairs.assign(leads.size() * 256, kRefused);
+    for (size_t slot = 0; slot < leads.size(); ++slot) {
+        for (unsigned t = 0; t < 256; ++t) {
+            const unsigned char pair[2] = {leads[slot], static_cast<unsigned char>(t)};
+            char32_t c = 0;
+            switch (Probe(decoder, pair, 2, c)) {
+            case Outcome::Character:
+                if (!Fits(c))
+                    return nullptr;
+                table->m_pairs[slot * 256 + t] = static_cast<char16_t>(c);
+                break;
+            case Outcome::Refused:
+                break;
+            default: // a sequence of three or more bytes
+                return nullptr;
+            }
+        }
+    }
+    return table;
+}
+
+void ByteTable::decode(std::string_view bytes, std::u16string& text) const
+{
+    const size_t start = text.size();
+    text.resize(start + bytes.size()); // never more characters than bytes
+    char16_t* out = text.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        const char16_t c = m_single[p[i]];
+        if (c < kLead) {
+            *out++ = c;
+            ++i;
+        } else if (c == kLead && i + 1 < n &&
+                   m_pairs[m_leadSlot[p[i]] * 256u + p[i + 1]] != kRefused) {
+            *out++ = m_pairs[m_leadSlot[p[i]] * 256u + p[i + 1]];
+            i += 2;
+        } else {
+            // Refused, a lead whose pair is refused, or a lead at the end: iconv stops at
+            // this byte, which becomes U+FFFD.
+            *out++ = u'\uFFFD';
+            ++i;
+        }
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
+}
+
+} // namespace kolvenar

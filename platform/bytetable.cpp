@@ -113,4 +113,73 @@ void ByteTable::decode(std::string_view bytes, std::u16string& text) const
     text.resize(static_cast<size_t>(out - text.data()));
 }
 
+bool ByteTable::readEncoding(iconv_t encoder)
+{
+    std::vector<std::uint16_t> bytes(0x10000, 0);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        char32_t in = c;
+        char* src = reinterpret_cast<char*>(&in);
+        size_t inLeft = sizeof in;
+        unsigned char out[8];
+        char* dst = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        const size_t rc = iconv(encoder, &src, &inLeft, &dst, &outLeft);
+        const int error = errno;
+        const size_t got = sizeof out - outLeft;
+        if (rc == static_cast<size_t>(-1)) {
+            if (error != EILSEQ || got != 0)
+                return false;
+            continue; // the code page lacks it
+        }
+        // A flush must add nothing: no shift state to leave.
+        size_t flushLeft = outLeft;
+        if (iconv(encoder, nullptr, nullptr, &dst, &flushLeft) == static_cast<size_t>(-1) ||
+            flushLeft != outLeft)
+            return false;
+        if (got == 1)
+            bytes[c] = static_cast<std::uint16_t>(0x100 | out[0]);
+        else if (got == 2 && out[0] >= 0x80)
+            bytes[c] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
+        else
+            return false;
+    }
+    m_bytes = std::move(bytes);
+    return true;
+}
+
+void ByteTable::encode(std::u16string_view text, std::string& out) const
+{
+    const size_t start = out.size();
+    out.resize(start + text.size() * 2);
+    char* dst = out.data() + start;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xE000) {
+            // A pair is one character beyond the BMP, which these code pages lack; iconv
+            // drops the language tags (U+E0000 to U+E007F) instead, as Unicode says.
+            if (c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+                ++i;
+                if (c == 0xDB40 && text[i] < 0xDC80)
+                    continue;
+            }
+            *dst++ = '?';
+            continue;
+        }
+        const std::uint16_t b = m_bytes[c];
+        if (b == 0) {
+            *dst++ = '?';
+        } else if (b < 0x200) {
+            *dst++ = static_cast<char>(b & 0xFF);
+        } else {
+            *dst++ = static_cast<char>(b >> 8);
+            *dst++ = static_cast<char>(b & 0xFF);
+        }
+    }
+    out.resize(static_cast<size_t>(dst - out.data()));
+}
+
 } // namespace kolvenar

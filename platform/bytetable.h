@@ -26,6 +26,17 @@ public:
     /// Appends the text of `bytes` to `text`.
     void decode(std::string_view bytes, std::u16string& text) const;
 
+    /// Reads the encoding side from `encoder` (WCHAR_T to the code page): the bytes of each
+    /// character of the BMP, or that it has none. False when a character takes more than two
+    /// bytes; then only decoding goes through the tables.
+    bool readEncoding(iconv_t encoder);
+    bool encodes() const { return !m_bytes.empty(); }
+
+    /// Appends the bytes of `text` to `out` (encodes() must hold): "?" for a character the
+    /// code page lacks, a surrogate pair being one character and a lone surrogate one, as
+    /// iconv's path gives it.
+    void encode(std::u16string_view text, std::string& out) const;
+
 private:
     static constexpr char16_t kLead = 0xFFFE;    // U+FFFE and U+FFFF are no characters,
     static constexpr char16_t kRefused = 0xFFFF; // so they can mark these two cases
@@ -33,6 +44,9 @@ private:
     std::array<char16_t, 256> m_single{};
     std::array<std::uint8_t, 256> m_leadSlot{}; // a lead's row in m_pairs
     std::vector<char16_t> m_pairs;              // 256 trails per lead, or kRefused
+    // By character: 0 none, 0x100 | byte for one byte, lead << 8 | trail for two (a lead is
+    // never below 0x80 where characters of two bytes exist).
+    std::vector<std::uint16_t> m_bytes;
 };
 
 } // namespace kolvenar

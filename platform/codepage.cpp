@@ -200,6 +200,12 @@ public:
         return ByteTable::Read(m_cd);
     }
 
+    bool readEncoding(ByteTable& table) const
+    {
+        std::lock_guard lock(m_mutex);
+        return table.readEncoding(m_cd);
+    }
+
 private:
     iconv_t m_cd;
     mutable std::mutex m_mutex;
@@ -221,9 +227,11 @@ struct CodePage::Impl {
     bool asciiCompatible = false;
     bool utf8 = false; // the program's own converter instead of iconv
 
-    // The decoding tables, read from iconv at the first text beyond ASCII.
+    // The tables, read from iconv at the first text beyond ASCII, each side on its own.
     mutable std::once_flag tableRead;
     mutable std::unique_ptr<ByteTable> table;
+    mutable std::once_flag encodingRead;
+    mutable bool encodes = false;
 
     explicit Impl(std::string n)
         : name(std::move(n)), encoder(name, "UTF-16LE"), wideEncoder(name, "WCHAR_T"),
@@ -235,6 +243,15 @@ struct CodePage::Impl {
     {
         std::call_once(tableRead, [this] { table = decoder.readTable(); });
         return table.get();
+    }
+
+    const ByteTable* encodingTables() const
+    {
+        const ByteTable* decoding = decodingTable();
+        if (decoding == nullptr)
+            return nullptr;
+        std::call_once(encodingRead, [this] { encodes = wideEncoder.readEncoding(*table); });
+        return encodes ? decoding : nullptr;
     }
 };
 
@@ -299,6 +316,10 @@ std::string CodePage::toBytes(std::u16string_view text) const
     }
     if (m_impl->utf8) {
         AppendUtf16(text, out, LoneSurrogate::QuestionMark);
+        return out;
+    }
+    if (const ByteTable* table = m_impl->encodingTables()) {
+        table->encode(text, out);
         return out;
     }
     std::u16string little; // iconv wants UTF-16LE; char16_t is host order

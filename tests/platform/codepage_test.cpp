@@ -51,6 +51,7 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
     } rows[] = {
         {"thai letter", u"a\u0E01b", "a?b"},
         {"emoji pair counts once", u"a\U0001F600b", "a?b"},
+        {"a language tag is dropped, as iconv does", u"a\U000E004Ab", "ab"},
         {"lone high surrogate", std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},
         {"lone surrogate at the end", std::u16string(u"a") + char16_t(0xD83D), "a?"},
         {"lone low surrogate", std::u16string(u"a") + char16_t(0xDC00) + u"中", "a?\xD6\xD0"},

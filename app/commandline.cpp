@@ -19,6 +19,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 command.error = QStringLiteral("--screenshot 需要一个文件名");
         } else if (options && argument == u"--quit-after-first-frame") {
             command.quitAfterFirstFrame = true;
+        } else if (options && (argument == u"--help" || argument == u"-h")) {
+            command.help = true;
         } else if (options && argument == u"--print-boxes") {
             command.printBoxes = true;
         } else if (options && argument.startsWith(u'-')) {

@@ -15,6 +15,7 @@ struct CommandLine {
     QString screenshot;               // --screenshot FILE
     bool quitAfterFirstFrame = false; // --quit-after-first-frame
     bool printBoxes = false;          // --print-boxes
+    bool help = false;                // --help, -h
     QString error;                    // a usage error, in Chinese; empty when none
 
     /// The screenshot and the measurements run on their own: they neither hand their

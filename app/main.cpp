@@ -66,6 +66,12 @@ int main(int argc, char** argv)
     InstallChineseTranslations(app);
 
     const CommandLine command = ParseCommandLine(QApplication::arguments());
+    if (command.help) {
+        std::printf("用法：kolvenar [链接或地址]\n"
+                    "把迅雷、快车、旋风、RayFile 链接或真实地址放进窗口并立即转换；"
+                    "程序已在运行时，交给正在运行的窗口。\n");
+        return 0;
+    }
     if (!command.error.isEmpty()) {
         std::fprintf(stderr, "kolvenar: %s\n用法：kolvenar [链接或地址]\n",
                      command.error.toUtf8().constData());

@@ -250,6 +250,15 @@ TEST_F(OneWindow, AClickedLinkReachesTheRunningWindowThroughXdgOpen)
     EXPECT_EQ(nextBoxes(), BoxesFor(address, link, LinkFormat::Thunder));
 }
 
+TEST_F(OneWindow, HelpIsPrintedWithoutAWindow)
+{
+    QProcess help;
+    help.start(kProgram, {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(30000));
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().startsWith("用法：kolvenar [链接或地址]\n"));
+}
+
 TEST_F(OneWindow, UsageErrorsEndWithStatus2)
 {
     for (const QStringList& arguments : {QStringList{QStringLiteral("a"), QStringLiteral("b")},

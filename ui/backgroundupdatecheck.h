@@ -19,6 +19,8 @@ class BackgroundUpdateCheck final : public QObject {
     Q_OBJECT
 public:
     /// Starts the check for the window; the check lives as the window's child.
+    /// `openHttpClient` runs on the worker, possibly after the window has gone, so it
+    /// must own whatever it uses.
     static BackgroundUpdateCheck* start(Form1& form, HttpClientOpener openHttpClient);
     ~BackgroundUpdateCheck() override;
 

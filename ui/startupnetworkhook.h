@@ -18,7 +18,8 @@ struct StartupNetworkServices {
     TcpProbe& tcp; // where no echo can be sent or none comes back
     SocketLayer& sockets;
     HostResolver& resolver;
-    /// Opens a client for the one update request, on the worker thread.
+    /// Opens a client for the one update request, on the worker thread, possibly after
+    /// the window has gone: it must own whatever it uses.
     HttpClientOpener openHttpClient;
 };
 

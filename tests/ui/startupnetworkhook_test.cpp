@@ -88,8 +88,8 @@ struct Window {
             },
             [] {},
             MakeStartupNetworkHook({echoSocket, tcp, sockets, resolver,
-                                    [this] {
-                                        ++updateClientsOpened;
+                                    [opened = updateClientsOpened] {
+                                        ++*opened;
                                         return net::OpenHttpSession(kUserAgent);
                                     }}),
         });
@@ -105,7 +105,8 @@ struct Window {
     DefaultSocketLayer sockets;
     SystemHostResolver resolver;
     int sessionsOpened = 0;
-    std::atomic<int> updateClientsOpened = 0; // counted on the update check's worker
+    // Counted on the update check's worker, which may outlive the window: shared.
+    std::shared_ptr<std::atomic<int>> updateClientsOpened = std::make_shared<std::atomic<int>>(0);
     std::vector<bool> messageShownOverVisibleWindow;
     std::unique_ptr<Form1> form;
 };
@@ -147,7 +148,7 @@ TEST(StartupNetworkHook, WindowOpensBeforeTheUpdateAnswerWhichIsAnnouncedOverIt)
     EXPECT_EQ(window.messages.shown[0].icon, MessageIcon::Information);
     EXPECT_EQ(window.messageShownOverVisibleWindow, std::vector<bool>{true});
     EXPECT_EQ(server.methods(), std::vector<std::string>{"HEAD"});
-    EXPECT_EQ(window.updateClientsOpened, 1);
+    EXPECT_EQ(*window.updateClientsOpened, 1);
 }
 
 TEST(StartupNetworkHook, AnswerBeforeTheWindowIsShownWaitsForIt)
@@ -212,7 +213,7 @@ TEST(StartupNetworkHook, SilentNetworkAndNoEndsBeforeAnything)
     EXPECT_EQ(window.messages.shown[0].text, u"您未连接互联网，Kolvenar检查更新失败，是否继续？");
     EXPECT_EQ(window.messages.shown[0].buttons, MessageButtons::YesNo);
     EXPECT_TRUE(server.methods().empty());
-    EXPECT_EQ(window.updateClientsOpened, 0);
+    EXPECT_EQ(*window.updateClientsOpened, 0);
     EXPECT_EQ(window.sessionsOpened, 0);
     EXPECT_FALSE(window.form->isVisible());
     EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar"));
@@ -231,7 +232,7 @@ TEST(StartupNetworkHook, SilentNetworkAndYesGoesOnWithoutAskingForUpdates)
     EXPECT_EQ(window.uptishi(), QStringLiteral("检测Kolvenar是否有版本"));
     EXPECT_EQ(window.messages.shown.size(), 1U);
     EXPECT_TRUE(server.methods().empty());
-    EXPECT_EQ(window.updateClientsOpened, 0);
+    EXPECT_EQ(*window.updateClientsOpened, 0);
     EXPECT_EQ(window.sessionsOpened, 1);
     EXPECT_EQ(window.form->windowTitle(), QStringLiteral("Kolvenar 1.3"));
 }

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -58,7 +59,7 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     auto* inputLabel = new QLabel(QStringLiteral("粘贴或输入含有链接的文本(&T)："), this);
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("batchInput"));
-    m_input->setPlaceholderText(QStringLiteral("例如下载页面上的链接列表"));
+    m_input->setPlaceholderText(QStringLiteral("例如下载页面上的链接列表；列表随即改为这里的链接"));
     m_input->setTabChangesFocus(true);
     m_input->setLineWrapMode(QPlainTextEdit::NoWrap);
     inputLabel->setBuddy(m_input);
@@ -157,14 +158,24 @@ const std::vector<BatchEntry>& BatchView::entries() const
 
 void BatchView::setSourceText(const QString& text)
 {
-    m_input->setPlainText(text);
+    // The list is the text's; the input box is for a text of the user's own. A page's
+    // text is not copied into it: filling an edit box with ten thousand lines takes the
+    // GUI thread longer than the list does.
     m_rescanTimer->stop();
-    rescan();
+    if (!m_input->document()->isEmpty()) {
+        const QSignalBlocker blocker(m_input);
+        m_input->clear();
+    }
+    showLinksOf(text);
 }
 
 void BatchView::rescan()
 {
-    const QString text = m_input->toPlainText();
+    showLinksOf(m_input->toPlainText());
+}
+
+void BatchView::showLinksOf(const QString& text)
+{
     m_model->setEntries(
         ResolveLinks(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                          static_cast<size_t>(text.size())),

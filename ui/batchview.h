@@ -49,7 +49,8 @@ public:
     explicit BatchView(BatchViewServices services, QWidget* parent = nullptr);
     ~BatchView() override;
 
-    /// Shows `text` in the input box and lists its links at once.
+    /// Lists the links of `text` (the clipboard's, a box's) at once; the input box is
+    /// emptied, ready for a text of the user's own.
     void setSourceText(const QString& text);
     const std::vector<BatchEntry>& entries() const;
 
@@ -68,6 +69,7 @@ public:
 
 private:
     void rescan();
+    void showLinksOf(const QString& text);
     void chooseFileAndSave();
     void updateSummary();
     void putOnClipboard(const std::vector<std::u16string>& lines, const QString& done);

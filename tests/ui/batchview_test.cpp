@@ -132,6 +132,15 @@ TEST_F(BatchViewTest, CtrlBOpensAnEmptyViewAndTypedTextIsScanned)
     input->selectAll();
     input->paste();
     QTRY_COMPARE(rows(), 4);
+
+    // Opened again from the note for the clipboard's list: the list is the clipboard's, and the
+    // input box is empty for a text of the user's own.
+    clipboard.setText(list(7));
+    form->tick();
+    QTest::mouseClick(note(), Qt::LeftButton, {}, note()->rect().center());
+    EXPECT_EQ(rows(), 7);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    EXPECT_EQ(view()->entries().back().address, address(7).toStdU16String());
 }
 
 TEST_F(BatchViewTest, LinksOfOneFormatSelectedRowsAndSaving)

@@ -55,6 +55,18 @@ TEST(Program, WithoutIcmpPermissionTheWindowOpensWithoutAQuestion)
         GTEST_SKIP() << "dropping to nobody needs root";
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")))
         GTEST_SKIP() << "setpriv is missing";
+    const QStringList asNobody = {QStringLiteral("--reuid=nobody"),
+                                  QStringLiteral("--regid=nogroup"),
+                                  QStringLiteral("--clear-groups")};
+    // A checkout nobody cannot reach, or settings nobody cannot read (the program would
+    // then probe its default hosts on the internet), leave nothing to test.
+    const QString settings = qEnvironmentVariable("KOLVENAR_CONFIG");
+    ASSERT_FALSE(settings.isEmpty());
+    if (QProcess::execute(
+            QStringLiteral("/usr/bin/setpriv"),
+            asNobody + QStringList{QStringLiteral("/usr/bin/test"), QStringLiteral("-x"), kProgram,
+                                   QStringLiteral("-a"), QStringLiteral("-r"), settings}) != 0)
+        GTEST_SKIP() << "nobody cannot run the program or read its settings from this checkout";
     QProcess program;
     // nobody: outside net.ipv4.ping_group_range as Debian ships it, and without
     // CAP_NET_RAW, so the echo cannot be sent; HOME and the runtime folder of its own.
@@ -66,9 +78,7 @@ TEST(Program, WithoutIcmpPermissionTheWindowOpensWithoutAQuestion)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral("/usr/bin/setpriv"),
-                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                   QStringLiteral("--clear-groups"), kProgram,
-                   QStringLiteral("--quit-after-first-frame")});
+                  asNobody + QStringList{kProgram, QStringLiteral("--quit-after-first-frame")});
     // A question would wait for an answer that never comes; the process is then killed.
     const bool ended = program.waitForFinished(30000);
     if (!ended) {

@@ -102,8 +102,28 @@ char16_t* DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*
     return dst;
 }
 
+/// Whether all of `bytes` is valid UTF-8, stopping at the first fault.
+bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
+{
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const Sequence s = ReadSequence(p, static_cast<size_t>(end - p));
+        if (s.length == 0)
+            return false;
+        p += s.length;
+    }
+    return true;
+}
+
 template <bool kStrict> bool Decode(std::string_view bytes, std::u16string& text)
 {
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Code-page bytes are tried as UTF-8 first and mostly fail early: no room is made for them.
+    if (kStrict && !IsValidUtf8(first, first + bytes.size()))
+        return false;
     const size_t start = text.size();
     // Never more units than bytes: a four-byte sequence gives two units.
     text.resize(start + bytes.size());

@@ -146,6 +146,9 @@ bool ByteTable::readEncoding(iconv_t encoder)
         else
             return false;
     }
+    m_asciiAsItself = true;
+    for (char16_t c = 0; c < 0x80; ++c)
+        m_asciiAsItself = m_asciiAsItself && bytes[c] == (0x100 | c);
     m_bytes = std::move(bytes);
     return true;
 }
@@ -167,6 +170,10 @@ void ByteTable::encode(std::u16string_view text, std::string& out) const
                     continue;
             }
             *dst++ = '?';
+            continue;
+        }
+        if (c < 0x80 && m_asciiAsItself) {
+            *dst++ = static_cast<char>(c);
             continue;
         }
         const std::uint16_t b = m_bytes[c];

@@ -6,6 +6,7 @@
 // The documents come from KOLVENAR_BENCH_DATA if set, else from the shared bench-data folder
 // beside the source tree. A missing document is an error: the program says which and ends
 // with status 1 before measuring anything.
+#include "ratio.h"
 #include "json/json.h"
 
 #include <QByteArray>
@@ -17,12 +18,14 @@
 #include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,39 @@ void BM_RapidJsonUtf16(benchmark::State& state, const std::string& name)
     Finish(state, *source);
 }
 
+/// The reader against RapidJSON's UTF-16 DOM on the same text, in turn, in batches of a few
+/// milliseconds: the ratio is RapidJSON's time over the reader's (a speed, at least 1).
+void BM_KolvenarOverRapidJson(benchmark::State& state, const std::string& name)
+{
+    const Source* source = Prepare(state, name);
+    if (source == nullptr)
+        return;
+    using Utf16 = rapidjson::UTF16<char16_t>;
+    constexpr int kRepeats = 4;
+    std::vector<double> ratios;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kRepeats; ++i) {
+            std::optional<kolvenar::JsonDocument> document = kolvenar::ReadJson(source->utf16);
+            benchmark::DoNotOptimize(document);
+        }
+        const auto middle = Clock::now();
+        for (int i = 0; i < kRepeats; ++i) {
+            rapidjson::GenericDocument<Utf16> document;
+            document.Parse<rapidjson::kParseDefaultFlags>(source->utf16.c_str());
+            benchmark::DoNotOptimize(document);
+        }
+        const auto end = Clock::now();
+        const std::chrono::duration<double> ours = middle - start, theirs = end - middle;
+        ratios.push_back(theirs / ours);
+        state.SetIterationTime(ours.count() / kRepeats);
+    }
+    Finish(state, *source);
+    kolvenar::bench::ReportRatio(state, ratios, 1.0, kolvenar::bench::Goal::AtLeast,
+                                 "speed / RapidJSON UTF-16");
+}
+
 void BM_Nlohmann(benchmark::State& state, const std::string& name)
 {
     const Source* source = Prepare(state, name);
@@ -149,6 +185,11 @@ void RegisterAll()
         benchmark::RegisterBenchmark(("RapidJsonUtf16/" + document).c_str(), BM_RapidJsonUtf16,
                                      document)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("KolvenarOverRapidJson/" + document).c_str(),
+                                     BM_KolvenarOverRapidJson, document)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(41);
         benchmark::RegisterBenchmark(("Nlohmann/" + document).c_str(), BM_Nlohmann, document)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("QJsonDocument/" + document).c_str(), BM_QJsonDocument,

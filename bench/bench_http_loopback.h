@@ -39,6 +39,13 @@ public:
         m_port = ntohs(address.sin_port);
         std::thread([this] { acceptLoop(); }).detach();
     }
+    /// Answers with `body` itself.
+    explicit LoopbackBodyServer(std::string body) : LoopbackBodyServer(0)
+    {
+        m_head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\n\r\n";
+        m_body = std::move(body);
+    }
     LoopbackBodyServer(const LoopbackBodyServer&) = delete;
     LoopbackBodyServer& operator=(const LoopbackBodyServer&) = delete;
 

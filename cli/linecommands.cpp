@@ -131,13 +131,20 @@ private:
         if (!AppendDecodedAsciiLink(format, input, m_codePage, m_buffer))
             return false;
         const std::string_view address(m_buffer.data() + start, m_buffer.size() - start);
-        // Two memchr passes: find_first_of would search the set once a character.
-        if (address.empty() || address.find('\n') != std::string_view::npos ||
-            address.find('\r') != std::string_view::npos) {
+        if (address.empty()) {
             m_buffer.resize(start);
             return false;
         }
-        MakePrintable(m_buffer, start); // as AppendPrintable in decode()
+        // One scan finds that there is neither a line break nor anything to replace.
+        if (MayHoldControl(address)) {
+            // Two memchr passes: find_first_of would search the set once a character.
+            if (address.find('\n') != std::string_view::npos ||
+                address.find('\r') != std::string_view::npos) {
+                m_buffer.resize(start);
+                return false;
+            }
+            MakePrintable(m_buffer, start); // as AppendPrintable in decode()
+        }
         m_buffer.push_back('\n');
         ++m_count;
         return true;

@@ -18,7 +18,8 @@ inline bool MayHoldControl(unsigned char byte)
     return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0xC2;
 }
 
-/// Whether any byte of `text` may belong to a control character: sixteen bytes a step.
+} // namespace
+
 bool MayHoldControl(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -43,8 +44,6 @@ bool MayHoldControl(std::string_view text)
         suspect |= MayHoldControl(p[i]);
     return suspect;
 }
-
-} // namespace
 
 void MakePrintable(std::string& out, std::size_t from)
 {

@@ -19,6 +19,10 @@ void AppendPrintable(std::u16string_view text, std::string& out);
 /// `text` as printable UTF-8 (see AppendPrintable).
 std::string Printable(std::u16string_view text);
 
+/// Whether `text` may hold a control character (line breaks included), sixteen bytes a
+/// step: when not, MakePrintable leaves it as it is.
+bool MayHoldControl(std::string_view text);
+
 /// Replaces the control characters of the UTF-8 in `out` from `from` on, in place; bytes
 /// that are not UTF-8 are left as they are.
 void MakePrintable(std::string& out, std::size_t from = 0);

@@ -438,7 +438,10 @@ void Form1::tick()
     const bool hugeBefore = m_lastTick && m_lastTick->holdsHugeText();
     {
         AddressBoard board = readBoard();
-        const std::u16string clipboard = now.clipboard.toStdU16String();
+        // Read in place: a huge clipboard text is not copied once more.
+        const std::u16string_view clipboard(
+            reinterpret_cast<const char16_t*>(now.clipboard.utf16()),
+            static_cast<std::size_t>(now.clipboard.size()));
         RunConversionCycle(board, clipboard, m_services.codePage);
         writeBoard(board);
         m_batchOffer->update(clipboard, board);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/netdiskactions.h"
 
+#include "core/conversioncycle.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtmousepointer.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace kolvenar {
 namespace {
 
@@ -23,10 +26,24 @@ QString toQString(const std::u16string& text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A box costs the window some 40 bytes a character even hidden. What the service sends is
+// bounded like a link: a value longer than a link can be is no file name nor address, and
+// the hidden copies of the raw answer keep its start only.
+QString boxValue(const std::u16string& text)
+{
+    return text.size() <= kMaxLinkText ? toQString(text) : QString();
+}
+
+QString rawStart(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(),
+                              static_cast<qsizetype>(std::min(text.size(), kMaxLinkText)));
+}
+
 // The real address is read from its scheme: show its start, not the tail setText scrolls to.
 void ShowAddress(QLineEdit* box, const std::u16string& address)
 {
-    box->setText(toQString(address));
+    box->setText(boxValue(address));
     box->setCursorPosition(0);
 }
 
@@ -99,7 +116,7 @@ void NetdiskActions::resolve115(Line115 line)
         Done result;
         result.answer = FetchPickCodeInfo(session, pickCode, settings, codePage, pointer, timeout);
         if (result.answer.error != net::HttpError::Aborted) {
-            result.texthtm = toQString(result.answer.text);
+            result.texthtm = rawStart(result.answer.text);
             result.outcome = Resolve115Answer(result.answer.text, line);
         }
         return result;
@@ -114,7 +131,7 @@ void NetdiskActions::resolve115(Line115 line)
         m_form.messageBox().show(*outcome.message);
     if (outcome.resultBoxes) {
         for (int i = 0; i < 5; ++i)
-            m_form.text115(i)->setText(toQString((*outcome.resultBoxes)[i]));
+            m_form.text115(i)->setText(boxValue((*outcome.resultBoxes)[i]));
     }
     if (outcome.text1)
         ShowAddress(m_form.textBox(1), *outcome.text1);
@@ -142,7 +159,7 @@ void NetdiskActions::extractNami()
     const auto timeout = m_timeout;
     const std::optional<Done> done = WaitOffGuiThread([&] {
         const std::u16string source = FetchNamiPage(session, link, codePage, timeout);
-        return Done{toQString(source), ExtractNamiLink(source, codePage)};
+        return Done{rawStart(source), ExtractNamiLink(source, codePage)};
     });
     if (!done)
         return; // the program is quitting
@@ -150,11 +167,11 @@ void NetdiskActions::extractNami()
     setNetdiskButtonsEnabled(true);
 
     const NamiExtraction& outcome = done->outcome;
-    m_form.namitext(1)->setText(toQString(outcome.namitext1));
+    m_form.namitext(1)->setText(boxValue(outcome.namitext1));
     if (outcome.namitext2)
-        m_form.namitext(2)->setText(toQString(*outcome.namitext2));
+        m_form.namitext(2)->setText(boxValue(*outcome.namitext2));
     if (outcome.namitext3)
-        m_form.namitext(3)->setText(toQString(*outcome.namitext3));
+        m_form.namitext(3)->setText(boxValue(*outcome.namitext3));
     if (outcome.text1)
         ShowAddress(m_form.textBox(1), *outcome.text1);
     if (outcome.message)

@@ -2,6 +2,7 @@
 // The 115 and Nami buttons of the window against loopback servers of the test's own:
 // what lands in which box, every message with its title, and the window staying
 // alive while a request waits.
+#include "core/conversioncycle.h"
 #include "fakes.h"
 #include "platform/codepage.h"
 #include "platform/qt/qtclipboard.h"
@@ -398,6 +399,25 @@ TEST_F(NetdiskWindow, AnswerEncodings)
         EXPECT_EQ(form->text115(0)->text(), "工具包.rar");
         EXPECT_TRUE(messages.shown.empty());
     }
+}
+
+// A value longer than a link can be is no file name nor address: its box stays empty, and the
+// hidden copy of the answer keeps only its start, so that no answer under the size bound costs
+// the window gigabytes.
+TEST_F(NetdiskWindow, HugeValuesStayOutOfTheBoxes)
+{
+    const std::string answer = "{\"State\":true,\"FileName\":\"" +
+                               std::string(kMaxLinkText + 1, 'x') +
+                               "\",\"DownloadUrl\":[{\"Url\":\"http://tel.115.example/f/1.rar\"}]}";
+    start({{ScriptedHttpServer::answer(200, answer)}});
+    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    click("Command6");
+    EXPECT_EQ(form->text115(0)->text(), "");
+    EXPECT_EQ(form->text115(2)->text(), "http://tel.115.example/f/1.rar");
+    EXPECT_EQ(text(1), "http://tel.115.example/f/1.rar");
+    const QString kept = form->texthtm()->toPlainText();
+    EXPECT_EQ(static_cast<std::size_t>(kept.size()), kMaxLinkText);
+    EXPECT_TRUE(q(answer).startsWith(kept));
 }
 
 } // namespace

@@ -94,7 +94,10 @@ template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_vie
 
 template <typename Char> bool IsLinkOf(LinkFormat format, std::basic_string_view<Char> text)
 {
-    text = Trim(text);
+    // Only the front needs trimming: no prefix holds white space, so white space cut from
+    // the end never reaches into one.
+    while (!text.empty() && IsLinkWhiteSpace(Unit(text.front())))
+        text.remove_prefix(1);
     const auto [written, alternative] = Info(format).prefixes<Char>();
     return StartsWith(text, written) || StartsWith(text, alternative);
 }

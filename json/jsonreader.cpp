@@ -151,6 +151,14 @@ inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_vi
 
 void JsonTreeBuilder::skipFillerRun() noexcept
 {
+    // The most common filler of all, one space between a colon and its value, needs no scan.
+    if (m_text[m_pos] == u' ' && m_pos + 1 < m_size) {
+        const char16_t next = m_text[m_pos + 1];
+        if (next >= 64 || ((kFillerMask >> next) & 1) == 0) { // comment marks are filler too
+            ++m_pos;
+            return;
+        }
+    }
     // Blanks and parentheses leave the comment flags as they start (all false), so runs of them
     // need no state; a "/" or "*" switches to the full rules.
     m_pos = jsonscan::SkipBlanks(m_text, m_pos, m_size);

@@ -31,7 +31,11 @@ inline std::size_t SkipBlanks(const char16_t* text, std::size_t pos, std::size_t
     const __m128i close = _mm_set1_epi16(')');
     for (; pos + 8 <= size; pos += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(units, space), _mm_cmpeq_epi16(units, tab));
+        const __m128i spaces = _mm_cmpeq_epi16(units, space);
+        // Indentation is spaces alone: one comparison passes a whole block of it.
+        if (_mm_movemask_epi8(spaces) == 0xffff)
+            continue;
+        __m128i blank = _mm_or_si128(spaces, _mm_cmpeq_epi16(units, tab));
         blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, lineFeed));
         blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, carriageReturn));
         blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, open));

@@ -5,6 +5,7 @@
 #include "core/linkbatch.h"
 #include "core/linkfinder.h"
 #include "handoff/handofftarget.h"
+#include "handoff/originalbytes.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/urlopener.h"
 #include "platform/settings.h"
 #include "ui/appinfo.h"
+#include "ui/aria2actions.h"
 #include "ui/artwork.h"
 #include "ui/batchoffer.h"
 #include "ui/buttonfactory.h"
@@ -158,6 +160,11 @@ void Form1::createTitleArea()
     m_label8->installEventFilter(this);
 
     m_titleNote = new TitleNote(this);
+    // Unless a sender was given, the aria2 of the settings, when there is one.
+    if (!m_services.sendToAria2 && !m_services.settings.aria2Rpc.empty()) {
+        auto* aria2 = new Aria2Actions(*this);
+        m_services.sendToAria2 = [aria2](const QString& address) { aria2->send(address); };
+    }
     m_batchOffer = new BatchOffer(*this);
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
@@ -406,6 +413,8 @@ AddressBoard Form1::readBoard() const
     board.text4 = m_text[3]->text().toStdU16String();
     board.text5 = m_text[4]->text().toStdU16String();
     board.monitoring = m_check1->isChecked();
+    // An address the user typed or changed is UTF-8.
+    board.text1Encoding = m_text[0]->text() == m_text1Read ? m_text1Encoding : TextEncoding::Utf8;
     return board;
 }
 
@@ -416,6 +425,15 @@ void Form1::writeBoard(const AddressBoard& board)
     WriteIfChanged(m_text[2], board.text3);
     WriteIfChanged(m_text[3], board.text4);
     WriteIfChanged(m_text[4], board.text5);
+    m_text1Read = m_text[0]->text();
+    m_text1Encoding = board.text1Encoding;
+}
+
+QString Form1::inOriginalBytes(const std::u16string& address, TextEncoding read) const
+{
+    const QStringView text(address.data(), static_cast<qsizetype>(address.size()));
+    const TextEncoding encoding = text == m_text1Read ? m_text1Encoding : read;
+    return QString::fromStdString(PercentEncodeAddress(address, encoding, m_services.codePage));
 }
 
 TickState Form1::tickState() const
@@ -477,12 +495,19 @@ void Form1::handOff(int box)
         static_cast<bool>(m_services.sendToAria2));
     switch (target) {
     case HandOffTarget::Handler:
-        m_services.urlOpener.open(text);
+        // A browser is given the real address in the bytes its server named it in.
+        m_services.urlOpener.open(
+            isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8));
         break;
-    case HandOffTarget::Aria2:
-        m_services.sendToAria2(QString::fromStdU16String(
-            RealAddressOf(text.toStdU16String(), format, m_services.codePage)));
+    case HandOffTarget::Aria2: {
+        const std::u16string address =
+            RealAddressOf(text.toStdU16String(), format, m_services.codePage);
+        const TextEncoding read =
+            format ? DecodeLinkRead(*format, text.toStdU16String(), m_services.codePage).encoding
+                   : TextEncoding::Utf8;
+        m_services.sendToAria2(address.empty() ? QString() : inOriginalBytes(address, read));
         break;
+    }
     case HandOffTarget::Nothing:
         break;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/payloadtext.h"
 #include "ui/form1services.h"
 #include "ui/tickstate.h"
 
@@ -101,6 +102,9 @@ private:
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;
     void handOff(int box);
+    /// `address` percent-encoded in the bytes it was read in: Text1's own encoding when
+    /// it is Text1's address, else `read`.
+    QString inOriginalBytes(const std::u16string& address, TextEncoding read) const;
     void copyBox(QLineEdit* box);
     void clearClipboard();
     void clearBoxes();
@@ -111,6 +115,9 @@ private:
     std::unique_ptr<net::HttpClient> m_httpSession;
     bool m_loaded = false;
     QPoint m_rememberedPos;
+    // The encoding the address last written to Text1 was read in, while Text1 holds it.
+    QString m_text1Read;
+    TextEncoding m_text1Encoding = TextEncoding::Utf8;
 
     std::array<QLineEdit*, 7> m_text{};
     std::array<QLineEdit*, 5> m_text115{};

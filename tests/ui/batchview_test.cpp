@@ -232,7 +232,8 @@ TEST_F(BatchViewTest, HandOffButtonsPassOneLinkOfAList)
     QTest::mouseClick(child(u"Command3"_s), Qt::LeftButton);
     EXPECT_EQ(urlOpener.links, QStringList{link(LinkFormat::FlashGet, 1)});
     QTest::mouseClick(child(u"Command1"_s), Qt::LeftButton);
-    EXPECT_EQ(urlOpener.links.last(), address(1));
+    // The browser is given the address in the bytes of the link's payload (GBK).
+    EXPECT_EQ(urlOpener.links.last(), u"http://dl.example.cn/%BE%E7%BC%AF/%B5%DA1%BC%AF.rmvb"_s);
 
     child<QCheckBox>(u"Check1"_s)->setChecked(false);
     box(2)->setText(u"第2集 "_s + link(LinkFormat::Thunder, 2) + u" 第4集 "_s +

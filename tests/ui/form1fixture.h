@@ -42,6 +42,8 @@ protected:
                 ++sessionsOpened;
                 if (!sessionWorks)
                     return nullptr;
+                if (realSession)
+                    return net::OpenHttpSession(net::kProgramUserAgent);
                 return std::make_unique<IdleHttpClient>();
             },
             [this] { ++quits; },
@@ -86,6 +88,7 @@ protected:
     StartupHook hook;
     std::function<void(const QString&)> sendToAria2;
     bool sessionWorks = true;
+    bool realSession = false; // the real HTTP client instead of one that never answers
     int sessionsOpened = 0;
     int quits = 0;
     std::unique_ptr<Form1> form;

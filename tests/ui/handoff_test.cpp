@@ -56,6 +56,9 @@ TEST_F(Form1HandOff, EachButtonGoesWhereItsHandlerAndAria2Say)
     QStringList sent;
     const auto recordSent = [&](const QString& address) { sent.push_back(address); };
     const QString address = u"http://example.com/dl/下载.rar"_s;
+    // What leaves the program: the typed address in UTF-8, percent-encoded, also when a
+    // link made from it is decoded again.
+    const QString sentAddress = u"http://example.com/dl/%E4%B8%8B%E8%BD%BD.rar"_s;
     struct Row {
         const char* name;
         int button;
@@ -87,12 +90,12 @@ TEST_F(Form1HandOff, EachButtonGoesWhereItsHandlerAndAria2Say)
         child<QCheckBox>("Check1")->setChecked(false);
         box(1)->setText(address);
         form->tick(); // the links of the address
-        const QString handed = text(row.button);
+        const QString handed = row.button == 1 ? sentAddress : text(row.button);
         ASSERT_FALSE(handed.isEmpty());
         QTest::mouseClick(child(u"Command"_s + QString::number(row.button)), Qt::LeftButton);
         EXPECT_EQ(urlOpener.links, row.handedOver ? QStringList{handed} : QStringList{});
         // aria2 is given the real address, also for a link button.
-        EXPECT_EQ(sent, row.toAria2 ? QStringList{address} : QStringList{});
+        EXPECT_EQ(sent, row.toAria2 ? QStringList{sentAddress} : QStringList{});
         EXPECT_TRUE(messages.shown.empty());
     }
 }

@@ -50,7 +50,11 @@ TEST_F(SchemeHandlerLaunch, EveryButtonReachesItsHandlerWithTheExactText)
         const QString text = this->text(button);
         ASSERT_TRUE(text.startsWith(schemes[button - 1] + u"://"_s)) << text.toStdString();
         click(button);
-        EXPECT_EQ(desktop.nextCall(), "2\n" + schemes[button - 1].toUtf8() + '\n' + text.toUtf8());
+        // The real address leaves in the UTF-8 bytes the user typed it in, percent-encoded.
+        const QString handed =
+            button == 1 ? u"http://127.0.0.1:9/%E4%B8%8B%E8%BD%BD/a b.rar?x=1&y=%41"_s : text;
+        EXPECT_EQ(desktop.nextCall(),
+                  "2\n" + schemes[button - 1].toUtf8() + '\n' + handed.toUtf8());
     }
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -41,7 +41,7 @@ TEST_F(TitleNoteTest, TransientTextGoesByItself)
     EXPECT_EQ(note()->shownText(), QStringLiteral("已发送到 aria2"));
     click();
     EXPECT_EQ(clicks.count(), 0) << "a confirmation is not a button";
-    QTRY_VERIFY(!note()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note()->isVisible(); }));
     EXPECT_EQ(note()->shownText(), QString());
 }
 
@@ -60,7 +60,7 @@ TEST_F(TitleNoteTest, ClickableTextStaysAndComesBackAfterATransient)
     EXPECT_FALSE(note()->font().underline());
     click();
     EXPECT_EQ(clicks.count(), 1) << "the transient covers the clickable text";
-    QTRY_VERIFY(!note()->showingTransient());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note()->showingTransient(); }));
     EXPECT_EQ(note()->shownText(), QStringLiteral("剪贴板中有 3 个链接"));
     EXPECT_TRUE(note()->isVisible());
 

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "ui/aria2actions.h"
+
+#include "handoff/aria2client.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
+#include "ui/form1.h"
+#include "ui/offguithread.h"
+#include "ui/titlenote.h"
+
+namespace kolvenar {
+
+namespace {
+
+void ShowProblem(Form1& form, const std::string& utf8)
+{
+    Message message;
+    message.text = QString::fromStdString(utf8).toStdU16String();
+    message.icon = MessageIcon::Exclamation;
+    form.messageBox().show(message);
+}
+
+} // namespace
+
+Aria2Actions::Aria2Actions(Form1& form) : QObject(&form), m_form(form)
+{
+    setObjectName(QStringLiteral("aria2Actions"));
+}
+
+void Aria2Actions::send(const QString& address)
+{
+    if (m_busy)
+        return;
+    if (address.isEmpty()) {
+        ShowProblem(m_form, "没有可以交给 aria2 的真实地址。");
+        return;
+    }
+    net::HttpClient* session = m_form.httpSession();
+    const Settings& settings = m_form.settings();
+    if (!session) {
+        ShowProblem(m_form, "网络初始化失败，无法连接 aria2。");
+        return;
+    }
+    m_busy = true;
+    const Aria2Endpoint endpoint{settings.aria2Rpc, settings.aria2Secret};
+    const std::string uri = address.toStdString();
+    const auto timeout = m_timeout;
+    const std::optional<Aria2Result> result =
+        WaitOffGuiThread([&] { return Aria2AddUri(*session, endpoint, uri, timeout); });
+    m_busy = false;
+    if (!result || result->status == Aria2Status::Aborted)
+        return; // the program is quitting
+    if (result->accepted())
+        m_form.titleNote()->showTransient(QStringLiteral("已交给 aria2 下载"));
+    else
+        ShowProblem(m_form, Aria2FailureText(*result, settings.aria2Rpc));
+}
+
+} // namespace kolvenar

@@ -19,7 +19,7 @@ using bench::PairedRatios;
 using bench::RunProcess;
 
 constexpr int kLinks = 1'000'000;
-constexpr int kPairs = 7;
+constexpr int kPairs = 11;
 
 const bench::ScratchFolder& Folder()
 {

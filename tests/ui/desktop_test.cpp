@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ protected:
     {
         if (!test::g_desktopMissing.empty())
             GTEST_SKIP() << "no desktop here: " << test::g_desktopMissing;
-        m_itemsBefore = test::g_trayHost->items().size(); // those of earlier tests
+        if (test::g_trayHost)
+            m_itemsBefore = test::g_trayHost->items().size(); // those of earlier tests
         form =
             std::make_unique<Form1>(Form1Services{messages,
                                                   clipboard,
@@ -121,6 +123,8 @@ protected:
     qsizetype m_itemsBefore = 0;
 };
 
+#if KOLVENAR_TEST_TRAY_HOST
+
 TEST_F(DesktopWindow, OneActivationOnAStatusNotifierTrayRestoresTheWindow)
 {
     minimiseThroughTheWindowManager();
@@ -171,6 +175,32 @@ TEST_F(DesktopWindow, RestoredWhereTheUserLeftIt)
         EXPECT_TRUE(Eventually([&] { return form->pos() == place; }));
     }
 }
+
+#else // icewm's own tray: the icon is an XEmbed window in the task bar
+
+TEST_F(DesktopWindow, DoubleClickOnTheWindowManagersTrayRestoresInPlace)
+{
+    const QPoint place = form->pos() + QPoint(180, 120);
+    dragBy(place.x() - form->pos().x(), place.y() - form->pos().y());
+    ASSERT_TRUE(Eventually([&] { return form->pos() == place; }));
+    const QPoint onScreen = placeOnScreen();
+
+    minimiseThroughTheWindowManager();
+    auto* icon = tray.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    // Docked in icewm's tray once the icon has a place on the screen.
+    ASSERT_TRUE(Eventually([&] { return !icon->geometry().isEmpty(); }));
+    const QPoint centre = icon->geometry().center();
+    RunAndRead({"xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y())});
+    RunAndRead({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+
+    ASSERT_TRUE(Eventually([&] { return form->isVisible() && !form->isMinimized(); }));
+    EXPECT_TRUE(Eventually([&] { return placeOnScreen() == onScreen; }));
+    EXPECT_TRUE(Eventually([&] { return form->pos() == place; }));
+    EXPECT_TRUE(tray.isInstalled()) << "the icon stays after a double click";
+}
+
+#endif
 
 } // namespace
 } // namespace kolvenar::testing

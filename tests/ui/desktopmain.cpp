@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // main() of the tests on a real desktop: a private X server with icewm and a private
-// session bus with a StatusNotifierItem host of the test's own. The desktop is made
+// session bus with (when KOLVENAR_TEST_TRAY_HOST) a StatusNotifierItem host of the
+// test's own; without it, Qt docks its icon in icewm's own tray. The desktop is made
 // before the QApplication (Qt chooses its platform once) and the host before the first
 // tray icon (Qt chooses its kind of tray once); all are ended after the tests.
 #include "desktopsession.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Up before the window's first tray icon: Qt asks for a host once, at that moment.
     std::unique_ptr<StatusNotifierHost> host;
-    if (g_desktopMissing.empty()) {
+    if (KOLVENAR_TEST_TRAY_HOST && g_desktopMissing.empty()) {
         host = std::make_unique<StatusNotifierHost>(QString::fromStdString(session.busAddress()));
         if (!host->isRunning())
             g_desktopMissing = "the tray host did not start on the session bus";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/originalbytes.h"
 
+#include "core/linkcodecs.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,39 @@ TEST(PercentEncodeAddress, NonAsciiGoesAsTheBytesItWasReadIn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(PercentEncodeAddress(row.address, row.encoding, cp936), row.sent);
+    }
+}
+
+} // namespace
+} // namespace kolvenar
+
+namespace kolvenar {
+namespace {
+
+TEST(SendableAddress, LinksInTheirPayloadsEncodingAddressesInUtf8)
+{
+    const CodePage cp936("CP936");
+    struct Row {
+        const char* name;
+        std::u16string input;
+        std::string sent;
+    };
+    const Row rows[] = {
+        {"GBK Thunder link", EncodeThunder(u"http://x/下载.rar", cp936),
+         "http://x/%CF%C2%D4%D8.rar"},
+        {"nested in a QQ link, white space around",
+         u" " + EncodeQQ(EncodeFlashGet(u"http://x/下", cp936), cp936) + u"\r\n",
+         "http://x/%CF%C2"},
+        {"typed address", u"\u3000http://x/下载.rar", "http://x/%E4%B8%8B%E8%BD%BD.rar"},
+        {"magnet", u"magnet:?xt=urn:btih:1&dn=电影", "magnet:?xt=urn:btih:1&dn=%E7%94%B5%E5%BD%B1"},
+        {"link that cannot be unwrapped", u"thunder://QUFa", ""},
+        {"link of something that is no address", EncodeQQ(u"not an address", cp936), ""},
+        {"neither", u"www.example.com/a", ""},
+        {"empty", u"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SendableAddress(row.input, cp936), row.sent);
     }
 }
 

@@ -299,6 +299,13 @@ std::pair<size_t, bool> ScanData(std::u16string_view symbols)
 
 } // namespace
 
+void AppendBase64OfBytes(std::string_view bytes, std::u16string& out)
+{
+    const size_t start = out.size();
+    out.resize(start + EncodedSize(bytes.size()));
+    EncodeInto(bytes.data(), bytes.size(), out.data() + start);
+}
+
 std::string Base64EncodeBytes(std::string_view bytes)
 {
     std::string out(EncodedSize(bytes.size()), '\0');

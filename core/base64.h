@@ -27,6 +27,9 @@ using BytesReader = std::u16string (*)(std::string_view bytes, const CodePage& c
 std::u16string Base64DecodeWith(std::u16string_view text, const CodePage& codePage,
                                 BytesReader readBytes);
 
+/// The Base64 of `bytes` appended to `out`.
+void AppendBase64OfBytes(std::string_view bytes, std::u16string& out);
+
 /// The byte level of Base64Encode.
 std::string Base64EncodeBytes(std::string_view bytes);
 

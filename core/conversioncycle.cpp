@@ -3,6 +3,9 @@
 
 #include "core/linkcodecs.h"
 
+#include <array>
+#include <utility>
+
 namespace kolvenar {
 
 namespace {
@@ -30,11 +33,13 @@ std::u16string& Box(AddressBoard& board, LinkFormat format)
 void EncodeOthers(AddressBoard& board, const std::u16string& address, const LinkFormat* source,
                   const CodePage& codePage)
 {
+    std::array<std::u16string, 4> links;
+    if (!address.empty())
+        links = EncodeLinks(address, codePage, source);
     for (LinkFormat format : kFormats) {
         if (source && format == *source)
             continue;
-        Box(board, format) =
-            address.empty() ? std::u16string() : EncodeLink(format, address, codePage);
+        Box(board, format) = std::move(links[static_cast<size_t>(format)]);
     }
 }
 

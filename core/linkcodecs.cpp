@@ -379,6 +379,42 @@ std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const 
     return {};
 }
 
+std::array<std::u16string, 4> EncodeLinks(std::u16string_view address, const CodePage& codePage,
+                                          const LinkFormat* skip)
+{
+    std::array<std::u16string, 4> links;
+    const auto wanted = [skip](LinkFormat format) { return !skip || *skip != format; };
+    if (IsAscii(address) || !codePage.encodesCharacterByCharacter()) {
+        for (LinkFormat format :
+             {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile})
+            if (wanted(format))
+                links[static_cast<size_t>(format)] = EncodeLink(format, address, codePage);
+        return links;
+    }
+    // The frames are ASCII, a byte a character, so the bytes of a framed address are the
+    // frame around the address's bytes, and "http://" is its first seven bytes.
+    const std::string bytes = codePage.toBytes(address);
+    std::string framed;
+    const auto put = [&](LinkFormat format, std::string_view head, std::string_view body,
+                         std::string_view tail, std::u16string_view suffix) {
+        if (!wanted(format))
+            return;
+        framed.assign(head).append(body).append(tail);
+        std::u16string& link = links[static_cast<size_t>(format)];
+        const std::u16string_view prefix = Info(format).written;
+        link.reserve(prefix.size() + (framed.size() + 2) / 3 * 4 + suffix.size());
+        link.assign(prefix);
+        AppendBase64OfBytes(framed, link);
+        link.append(suffix);
+    };
+    put(LinkFormat::Thunder, "AA", bytes, "ZZ", u"");
+    put(LinkFormat::FlashGet, "[FLASHGET]", bytes, "[FLASHGET]", u"&");
+    put(LinkFormat::QQ, "", bytes, "", u"");
+    if (address.starts_with(kHttp))
+        put(LinkFormat::RayFile, "", std::string_view(bytes).substr(kHttp.size()), "", u"/");
+    return links;
+}
+
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
     return DecodeNested(format, link, codePage).text;

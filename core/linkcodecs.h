@@ -3,6 +3,7 @@
 
 #include "core/payloadtext.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ std::u16string DecodeQQ(std::u16string_view link, const CodePage& codePage);
 std::u16string DecodeRayFile(std::u16string_view link, const CodePage& codePage);
 
 std::u16string EncodeLink(LinkFormat format, std::u16string_view address, const CodePage& codePage);
+
+/// EncodeLink of one address in every format but `skip` (which stays empty), in the order of
+/// LinkFormat. Where the code page encodes character by character, the address is turned
+/// into bytes once for all of them.
+std::array<std::u16string, 4> EncodeLinks(std::u16string_view address, const CodePage& codePage,
+                                          const LinkFormat* skip = nullptr);
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage);
 
 /// DecodeLink, with the encoding in which the address's characters were read (that of

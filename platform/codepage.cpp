@@ -299,6 +299,11 @@ bool CodePage::asciiCompatible() const
     return m_impl->asciiCompatible || !valid();
 }
 
+bool CodePage::encodesCharacterByCharacter() const
+{
+    return valid() && asciiCompatible() && (m_impl->utf8 || m_impl->encodingTables() != nullptr);
+}
+
 std::string CodePage::toBytes(std::u16string_view text) const
 {
     std::string out;

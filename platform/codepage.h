@@ -27,6 +27,11 @@ public:
     /// without a conversion call.
     bool asciiCompatible() const;
 
+    /// True when toBytes of a text joined from pieces cut between characters is the joined
+    /// toBytes of the pieces (no shift state, nothing that looks across a character): the
+    /// program's UTF-8 and the table-read code pages. Known after a conversion beyond ASCII.
+    bool encodesCharacterByCharacter() const;
+
     std::string toBytes(std::u16string_view text) const;
     std::u16string toText(std::string_view bytes) const;
 

@@ -330,5 +330,36 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
     EXPECT_FALSE(AppendDecodedAsciiLink(LinkFormat::QQ, "qqdl://aHR0cDovL2EvYg==", utf16, out));
 }
 
+TEST(LinkCodecs, AllLinksAtOnceAsOneByOne)
+{
+    // Bytes made once for the four links must give each link as EncodeLink does: for the
+    // table-read code page, the program's UTF-8 and an iconv one, on addresses with Chinese,
+    // characters the code page lacks, lone surrogates, language tags and ftp addresses.
+    std::mt19937 rng(41);
+    for (const char* name : {"CP936", "UTF-8", "GB18030", "BIG5"}) {
+        SCOPED_TRACE(name);
+        const CodePage cp(name);
+        for (int round = 0; round < 400; ++round) {
+            std::u16string address = RandomAddress(rng, Cp936(), static_cast<int>(rng() % 4));
+            const int odd = static_cast<int>(rng() % 3);
+            for (int k = 0; k < odd; ++k) {
+                const char16_t units[] = {0xD800, 0xDC00, 0x0E01, 0x20AC, 0xDB40, 0xDC41};
+                address.insert(address.begin() + static_cast<long>(rng() % (address.size() + 1)),
+                               units[rng() % std::size(units)]);
+            }
+            const LinkFormat skip = static_cast<LinkFormat>(rng() % 4);
+            const std::array<std::u16string, 4> links =
+                EncodeLinks(address, cp, rng() % 2 ? &skip : nullptr);
+            for (LinkFormat format :
+                 {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile}) {
+                const std::u16string& link = links[static_cast<size_t>(format)];
+                if (link.empty() && format == skip)
+                    continue;
+                ASSERT_EQ(link, EncodeLink(format, address, cp));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kolvenar

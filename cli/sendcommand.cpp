@@ -67,7 +67,10 @@ private:
         m_failed = true;
         m_out << '\n';
         m_out.flush();
-        m_err << "kolvenar-cli: " << why << "：\"" << EchoInput(input) << "\"\n";
+        // What a server answered can hold anything; it reaches the terminal printable.
+        std::u16string text;
+        AppendUtf8(why, text);
+        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << EchoInput(input) << "\"\n";
     }
 
     net::HttpClient& m_client;

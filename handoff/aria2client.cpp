@@ -14,6 +14,7 @@ namespace {
 
 // aria2 answers in a few hundred bytes; a server that sends more is not aria2.
 constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+constexpr std::size_t kMaxDetail = 300;
 
 bool IsHttpAddress(std::string_view url)
 {
@@ -104,10 +105,19 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
         return Failure(Aria2Status::BadAnswer, status);
 
     if (const Dictionary* error = answer->Item(u"error").dictionary()) {
-        const std::u16string_view message = error->Item(u"message").text();
+        std::u16string_view message = error->Item(u"message").text();
         if (message == u"Unauthorized")
             return Failure(Aria2Status::Unauthorized);
+        // aria2's messages are one sentence; a longer one is cut for the message box.
+        const bool cut = message.size() > kMaxDetail;
+        if (cut) {
+            message = message.substr(0, kMaxDetail);
+            if (message.back() >= 0xD800 && message.back() < 0xDC00)
+                message.remove_suffix(1); // not half a character
+        }
         std::string detail = Utf8(message);
+        if (cut)
+            detail += "…";
         if (detail.empty())
             detail = "错误代码 " + std::to_string(error->Item(u"code").toInteger().value_or(0));
         return Failure(Aria2Status::Rejected, std::move(detail));

@@ -500,8 +500,9 @@ void Form1::handOff(int box)
             isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8));
         break;
     case HandOffTarget::Aria2: {
-        const std::u16string address =
-            RealAddressOf(text.toStdU16String(), format, m_services.codePage);
+        std::u16string address = RealAddressOf(text.toStdU16String(), format, m_services.codePage);
+        if (!IsRealAddress(address))
+            address.clear(); // nothing aria2 could download: said, not sent
         const TextEncoding read =
             format ? DecodeLinkRead(*format, text.toStdU16String(), m_services.codePage).encoding
                    : TextEncoding::Utf8;

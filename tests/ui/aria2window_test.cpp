@@ -45,8 +45,9 @@ protected:
     /// server never published.
     bool waitForDownload(const Aria2TestFiles::File& file) const
     {
-        QTest::qWaitFor([&] { return saved(file) || files.notFound() > 0; }, kDownloadBoundMs);
-        return saved(file);
+        return QTest::qWaitFor([&] { return saved(file) || files.notFound() > 0; },
+                               kDownloadBoundMs) &&
+               saved(file);
     }
     /// Puts a link on the clipboard, or types an address into Text1, and lets one tick
     /// convert it.
@@ -151,6 +152,23 @@ TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
             R"("params":["token:window-s3cret",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"]])"),
         std::string::npos)
         << request;
+}
+
+// A box holding no real address sends nothing and says so.
+TEST_F(Form1Fixture, NoRealAddressIsSaidNotSent)
+{
+    settings.aria2Rpc = "http://127.0.0.1:9/jsonrpc"; // closed: a request would fail otherwise
+    shown();
+    child<QCheckBox>(u"Check1"_s)->setChecked(false);
+    for (const QString& text : {QString(), u"www.example.com/a.rar"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        messages.shown.clear();
+        box(1)->setText(text);
+        QTest::mouseClick(child(u"Command1"_s), Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(Text(messages.shown[0].text), u"没有可以交给 aria2 的真实地址。"_s);
+        EXPECT_TRUE(urlOpener.links.isEmpty());
+    }
 }
 
 // Without aria2 the browser is given the address, in the bytes its server named it in.

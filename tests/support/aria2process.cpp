@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,9 @@ bool IsProxyVariable(const char* entry)
 Aria2Process::Aria2Process(std::string secret)
     : m_secret(std::move(secret)), m_client(net::OpenHttpSession("kolvenar-test"))
 {
+    // Tests run side by side: a secret of this instance's own makes sure that an aria2 of
+    // another test, on a port that was just ours, never passes for this one.
+    m_secret += "-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
     char pattern[] = "/tmp/kolvenar-aria2-XXXXXX";
     if (!mkdtemp(pattern)) {
         m_problem = "no temporary folder";
@@ -150,7 +154,9 @@ bool Aria2Process::start(int port)
             m_problem = "aria2c ended at start (port " + std::to_string(port) + " taken?)";
             return false;
         }
-        if (!call("aria2.getVersion", "").empty())
+        // Only our own aria2 knows the secret; another one on this port says Unauthorized.
+        if (call("aria2.getVersion", "").find("\"result\"") != std::string::npos &&
+            waitpid(pid, &status, WNOHANG) == 0)
             return true;
         std::this_thread::sleep_for(50ms);
     }

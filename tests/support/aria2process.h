@@ -20,6 +20,7 @@ namespace kolvenar::test {
 /// DNS, no proxy; and it ends with the test process at the latest.
 class Aria2Process {
 public:
+    /// `secret` is the start of the RPC secret; secret() gives the whole one.
     explicit Aria2Process(std::string secret);
     ~Aria2Process();
     Aria2Process(const Aria2Process&) = delete;

@@ -54,12 +54,15 @@ Aria2TestFiles::Aria2TestFiles()
           const size_t start = request.find(' ') + 1;
           const std::string target = request.substr(start, request.find(' ', start) - start);
           for (const File& file : m_files) {
+              // The server closes every connection after its answer; aria2 must not keep
+              // it for the next download.
               if (target == file.path)
                   return {{ScriptedHttpServer::answer(
-                      200, file.body, "Content-Type: application/octet-stream\r\n")}};
+                      200, file.body,
+                      "Content-Type: application/octet-stream\r\nConnection: close\r\n")}};
           }
           ++m_notFound;
-          return {{ScriptedHttpServer::answer(404, "not found")}};
+          return {{ScriptedHttpServer::answer(404, "not found", "Connection: close\r\n")}};
       })
 {
     const std::string base = "http://" + m_server.hostPort();

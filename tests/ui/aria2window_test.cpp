@@ -147,10 +147,9 @@ TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
     EXPECT_EQ(form->titleNote()->shownText(), u"已交给 aria2 下载"_s);
     ASSERT_EQ(slowAria2.requests().size(), 1u);
     const std::string request = slowAria2.requests()[0];
-    EXPECT_NE(
-        request.find(
-            R"("params":["token:window-s3cret",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"]])"),
-        std::string::npos)
+    EXPECT_NE(request.find(R"("params":["token:)" + aria2.secret() +
+                           R"(",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"]])"),
+              std::string::npos)
         << request;
 }
 

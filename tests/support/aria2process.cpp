@@ -112,7 +112,9 @@ bool Aria2Process::start(int port)
         "--disable-ipv6=true",
         "--no-netrc=true",
         "--all-proxy=",
-        "--max-tries=1",
+        // A test server that closes its connections may meet aria2 reusing one: try again.
+        "--max-tries=3",
+        "--retry-wait=0",
         "--split=1",
         "--file-allocation=none",
         "--auto-save-interval=0",

@@ -41,5 +41,6 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "aria2")
+# Natively on Wayland desktops that offer data control; elsewhere Qt runs through X11.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, aria2")
 include(CPack)

@@ -34,14 +34,15 @@ BENCHMARK(BM_PrepareGbkLink);
 
 void BM_AddUriRoundTrip(benchmark::State& state)
 {
-    test::Aria2Process aria2("bench-s3cret");
+    // Downloads added stay paused: what is measured is the call, not aria2 at work.
+    test::Aria2Process aria2("bench-s3cret", {"--pause=true"});
     if (!aria2.running()) {
         state.SkipWithError(aria2.problem().c_str());
         return;
     }
     const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
     const Aria2Endpoint endpoint{aria2.rpcUrl(), aria2.secret()};
-    // Port 9 is closed here: aria2 gives each download up at once, nothing leaves the machine.
+    // Port 9 is closed here: should a download start, nothing leaves the machine.
     const std::string uri = "http://127.0.0.1:9/%CF%C2%D4%D8.bin";
     for (auto _ : state) {
         const Aria2Result result = Aria2AddUri(*client, endpoint, uri);

@@ -58,12 +58,14 @@ bool IsProxyVariable(const char* entry)
 
 } // namespace
 
-Aria2Process::Aria2Process(std::string secret)
-    : m_secret(std::move(secret)), m_client(net::OpenHttpSession("kolvenar-test"))
+Aria2Process::Aria2Process(std::string secret, std::vector<std::string> options)
+    : m_secret(std::move(secret)), m_options(std::move(options)),
+      m_client(net::OpenHttpSession("kolvenar-test"))
 {
     // Tests run side by side: a secret of this instance's own makes sure that an aria2 of
     // another test, on a port that was just ours, never passes for this one.
-    m_secret += "-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
+    m_secret.append("-").append(std::to_string(getpid()));
+    m_secret.append("-").append(std::to_string(std::random_device{}()));
     char pattern[] = "/tmp/kolvenar-aria2-XXXXXX";
     if (!mkdtemp(pattern)) {
         m_problem = "no temporary folder";
@@ -126,6 +128,7 @@ bool Aria2Process::start(int port)
         "--quiet=true",
         "--stop-with-process=" + std::to_string(getpid()),
     };
+    args.insert(args.end(), m_options.begin(), m_options.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -20,8 +21,9 @@ namespace kolvenar::test {
 /// DNS, no proxy; and it ends with the test process at the latest.
 class Aria2Process {
 public:
-    /// `secret` is the start of the RPC secret; secret() gives the whole one.
-    explicit Aria2Process(std::string secret);
+    /// `secret` is the start of the RPC secret; secret() gives the whole one. `options`
+    /// are further aria2c options.
+    explicit Aria2Process(std::string secret, std::vector<std::string> options = {});
     ~Aria2Process();
     Aria2Process(const Aria2Process&) = delete;
     Aria2Process& operator=(const Aria2Process&) = delete;
@@ -51,6 +53,7 @@ private:
     std::string call(const std::string& method, const std::string& params);
 
     std::string m_secret;
+    std::vector<std::string> m_options;
     std::filesystem::path m_home;
     std::filesystem::path m_dir;
     std::string m_problem;

@@ -651,8 +651,10 @@ TEST_F(Cli, ExtractFeedsAria2EveryFileOfAPage)
 
     const std::string program = std::string(KOLVENAR_BINARY_DIR) + "/cli/kolvenar-cli";
     const std::string pipeline = "'" + program + "' extract '" + pagePath.string() +
-                                 "' | aria2c --no-conf -q -j1 -s1 -x1 -d '" + downloads.string() +
-                                 "' -i -";
+                                 "' | aria2c --no-conf -q -j1 -s1 -x1 "
+                                 "--enable-dht=false --enable-dht6=false --async-dns=false "
+                                 "--all-proxy= --no-netrc=true -d '" +
+                                 downloads.string() + "' -i -";
     ASSERT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);

@@ -59,7 +59,7 @@ std::optional<std::uint32_t> ReadDottedQuad(std::u16string_view text)
     for (;;) {
         const std::size_t dot = text.find(u'.');
         if (count == bytes.size())
-            return std::nullopt; // more than four parts
+            return std::nullopt; // more than four numbers
         const auto part = LowBitsOfDecimal(text.substr(0, dot));
         if (!part)
             return std::nullopt;

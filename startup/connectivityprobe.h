@@ -51,7 +51,7 @@ inline constexpr std::chrono::milliseconds kEchoTimeout{200};
 inline constexpr std::chrono::milliseconds kProbeResolveBound{3000};
 inline constexpr std::uint16_t kSocketLayerVersion = 257; // 1.1
 
-/// Four dot-separated decimal parts as an IPv4 address, network byte order in memory;
+/// Four dot-separated decimal numbers as an IPv4 address, network byte order in memory;
 /// 0 for any other text. Each part keeps its low 8 bits ("300" gives 44, "-1" gives 255).
 std::uint32_t ParseDottedQuad(std::u16string_view text);
 

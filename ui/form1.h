@@ -43,7 +43,7 @@ public:
     /// ended the program; nothing after the hook has run then. Runs once.
     bool load();
 
-    // What the netdisk and start-up parts use.
+    // What the netdisk and start-up code uses.
     /// The process-wide HTTP session; null before load() or when opening it failed.
     net::HttpClient* httpSession() const { return m_httpSession.get(); }
     const Settings& settings() const { return m_services.settings; }

@@ -32,7 +32,7 @@ constexpr ColorValue SystemColor(int index)
     return static_cast<ColorValue>(0x80000000u | static_cast<quint32>(index & 0xFF));
 }
 
-/// A direct colour from its red, green and blue parts.
+/// A direct colour from its red, green and blue components.
 constexpr ColorValue DirectColor(int red, int green, int blue)
 {
     return static_cast<ColorValue>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);

@@ -2,6 +2,7 @@
 #include "core/utf8.h"
 
 #include "platform/asciitext.h"
+#include "platform/utf8sequence.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,40 +13,6 @@
 namespace kolvenar {
 
 namespace {
-
-/// Length and value of the sequence at `p`, or length 0 when it is not valid UTF-8.
-struct Sequence {
-    size_t length;
-    char32_t value;
-};
-
-inline Sequence ReadSequence(const unsigned char* p, size_t left)
-{
-    const unsigned char b = p[0];
-    size_t length;
-    char32_t c;
-    char32_t minimum;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2, c = b & 0x1F, minimum = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3, c = b & 0x0F, minimum = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4, c = b & 0x07, minimum = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (length > left)
-        return {0, 0};
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char cont = p[k];
-        if ((cont & 0xC0) != 0x80)
-            return {0, 0};
-        c = c << 6 | (cont & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-        return {0, 0};
-    return {length, c};
-}
 
 /// The number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
 inline unsigned AsciiRun16(const unsigned char* p)
@@ -82,7 +49,7 @@ char16_t* DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*
             *dst++ = *p++;
             continue;
         }
-        const Sequence s = ReadSequence(p, static_cast<size_t>(end - p));
+        const Utf8Sequence s = ReadUtf8Sequence(p, static_cast<size_t>(end - p));
         if (s.length == 0) {
             if constexpr (kStrict)
                 return nullptr;
@@ -110,7 +77,7 @@ bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
             ++p;
             continue;
         }
-        const Sequence s = ReadSequence(p, static_cast<size_t>(end - p));
+        const Utf8Sequence s = ReadUtf8Sequence(p, static_cast<size_t>(end - p));
         if (s.length == 0)
             return false;
         p += s.length;
@@ -136,26 +103,6 @@ template <bool kStrict> bool Decode(std::string_view bytes, std::u16string& text
     }
     text.resize(static_cast<size_t>(end - text.data()));
     return valid;
-}
-
-inline char* PutCodePoint(char32_t c, char* out)
-{
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return out + 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return out + 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return out + 4;
 }
 
 } // namespace
@@ -195,15 +142,15 @@ void AppendUtf16(std::u16string_view text, std::string& bytes, LoneSurrogate lon
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
         } else if (c < 0xD800 || c >= 0xE000) {
-            out = PutCodePoint(c, out);
+            out = PutNonAsciiUtf8(c, out);
         } else if (c < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            out = PutCodePoint(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00),
-                               out);
+            out = PutNonAsciiUtf8(0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00),
+                                  out);
             ++i;
         } else if (lone == LoneSurrogate::QuestionMark) {
             *out++ = '?';
         } else {
-            out = PutCodePoint(0xFFFD, out);
+            out = PutNonAsciiUtf8(0xFFFD, out);
         }
     }
     bytes.resize(static_cast<size_t>(out - bytes.data()));

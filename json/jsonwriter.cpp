@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "json/jsonwriter.h"
 
+#include "platform/utf8sequence.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,56 +13,6 @@ namespace kolvenar {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-
-char* PutCodePoint(char32_t c, char* out)
-{
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-/// The length of the valid UTF-8 sequence at `i` (no overlong forms, no surrogates),
-/// or 0 when the bytes there are not one.
-size_t Utf8SequenceLength(std::string_view bytes, size_t i)
-{
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    size_t length;
-    char32_t c;
-    char32_t minimum;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2, c = b & 0x1F, minimum = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3, c = b & 0x0F, minimum = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4, c = b & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (length > bytes.size() - i)
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto cont = static_cast<unsigned char>(bytes[i + k]);
-        if ((cont & 0xC0) != 0x80)
-            return 0;
-        c = c << 6 | (cont & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-        return 0;
-    return length;
-}
 
 /// The output of one JSON string, written through a pointer into room made ahead: `room`
 /// bytes for each input unit still to come (enough for everything but escapes and
@@ -101,7 +53,7 @@ public:
         }
     }
 
-    void put(char32_t c) { m_dst = PutCodePoint(c, m_dst); }
+    void put(char32_t c) { m_dst = PutNonAsciiUtf8(c, m_dst); }
 
     void finish()
     {
@@ -209,7 +161,7 @@ void AppendJsonString(std::string_view utf8, std::string& out)
             ++i;
             continue;
         }
-        const size_t length = Utf8SequenceLength(utf8, i);
+        const size_t length = ReadUtf8Sequence(in + i, n - i).length;
         if (length == 0) {
             sink.ensure(3, n - i - 1);
             sink.put(0xFFFD);

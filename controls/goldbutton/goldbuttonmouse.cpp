@@ -67,34 +67,35 @@ bool GoldButton::RaiseMouseExit()
     return !alive.isNull();
 }
 
+namespace {
+
+/// Raises a mouse event by reference, then its plain twin with the values its handlers
+/// left, unless a handler deleted the button. Returns whether the button is still alive.
+template <typename ByReference, typename Plain>
+bool RaiseWithTwin(GoldButton& button, ByReference byReference, Plain plain, MouseArgs& args)
+{
+    const QPointer<GoldButton> alive(&button);
+    (button.*byReference)(args.button, args.shift, args.x, args.y);
+    if (alive)
+        (button.*plain)(args.button, args.shift, args.x, args.y);
+    return !alive.isNull();
+}
+
+} // namespace
+
 bool GoldButton::RaiseMouseDown(MouseArgs& args)
 {
-    const QPointer<GoldButton> alive(this);
-    emit MouseDown(args.button, args.shift, args.x, args.y);
-    if (alive) {
-        emit mouseDown(args.button, args.shift, args.x, args.y);
-    }
-    return !alive.isNull();
+    return RaiseWithTwin(*this, &GoldButton::MouseDown, &GoldButton::mouseDown, args);
 }
 
 bool GoldButton::RaiseMouseMove(MouseArgs& args)
 {
-    const QPointer<GoldButton> alive(this);
-    emit MouseMove(args.button, args.shift, args.x, args.y);
-    if (alive) {
-        emit mouseMove(args.button, args.shift, args.x, args.y);
-    }
-    return !alive.isNull();
+    return RaiseWithTwin(*this, &GoldButton::MouseMove, &GoldButton::mouseMove, args);
 }
 
 bool GoldButton::RaiseMouseUp(MouseArgs& args)
 {
-    const QPointer<GoldButton> alive(this);
-    emit MouseUp(args.button, args.shift, args.x, args.y);
-    if (alive) {
-        emit mouseUp(args.button, args.shift, args.x, args.y);
-    }
-    return !alive.isNull();
+    return RaiseWithTwin(*this, &GoldButton::MouseUp, &GoldButton::mouseUp, args);
 }
 
 // Qt's events, in pixels of the control.

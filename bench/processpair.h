@@ -8,12 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +29,16 @@ struct ProcessRun {
 };
 
 /// Runs `argv` with standard input from `input` (or /dev/null) and standard output to
-/// `output` (or /dev/null), standard error to /dev/null.
+/// `output` (or /dev/null), standard error to /dev/null. It is started by the small
+/// kolvenar-measured-run, which reports its figures: forked from this process, the program
+/// would count this process's resident set (the servers' bodies, the inputs) as its own peak.
 inline ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& input = {},
                              const std::string& output = {})
 {
-    const auto start = std::chrono::steady_clock::now();
+    ProcessRun run;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return run;
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
@@ -46,24 +50,31 @@ inline ProcessRun RunProcess(const std::vector<std::string>& argv, const std::st
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char*> args;
+        dup2(report[1], 3); // the copy on descriptor 3 stays open across exec
+        std::vector<char*> args{const_cast<char*>(KOLVENAR_MEASURED_RUN)};
         for (const std::string& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
-        execvp(args[0], args.data());
+        execv(args[0], args.data());
         _exit(127);
     }
-    ProcessRun run;
+    close(report[1]);
+    std::string figures;
+    char buffer[256];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+        figures.append(buffer, static_cast<size_t>(got));
+    close(report[0]);
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return run;
-    run.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    long peakKiB = 0;
+    if (std::sscanf(figures.c_str(), "%d %lf %lf %ld", &run.status, &run.wallSeconds,
+                    &run.cpuSeconds, &peakKiB) != 4) {
+        run.status = -1;
+        return run;
+    }
+    run.peakMiB = double(peakKiB) / 1024.0;
     return run;
 }
 

@@ -225,10 +225,12 @@ int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (!IsNamiShareLink(link, session->settings.namiHost))
         return fail(err, terminal, NamiInvalidLinkMessage().text);
 
-    const NetdiskAnswer page = FetchNamiAnswer(session->client.get(), link, *session->codePage);
+    const NamiPageAnswer fetched =
+        FetchNamiPageAnswer(session->client.get(), link, *session->codePage);
+    const NetdiskAnswer& page = fetched.answer;
     if (const std::optional<std::u16string> failure = TransferFailure(page))
         return fail(err, terminal, std::u16string(kNamiFailedBecause) + *failure);
-    const NamiExtraction outcome = ExtractNamiLink(page.text, *session->codePage);
+    const NamiExtraction outcome = ExtractNamiLink(fetched.page, *session->codePage);
     if (outcome.message) {
         if (const std::optional<std::u16string> refusal = RefusalByStatus(page))
             return fail(err, terminal, std::u16string(kNamiFailedBecause) + *refusal);

@@ -71,5 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (!outcome.namitext1.empty() && page.find(outcome.namitext1) == std::u16string::npos)
         __builtin_trap();
+    // Searched in the page's bytes, the outcome is the one of its text.
+    if (ExtractNamiLink(response, codePage) != outcome)
+        __builtin_trap();
     return 0;
 }

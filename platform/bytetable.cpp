@@ -87,7 +87,35 @@ std::unique_ptr<ByteTable> ByteTable::Read(iconv_t decoder)
             }
         }
     }
+    for (unsigned b = 0; b < 256; ++b)
+        table->m_alone[b] = table->m_single[b] != kLead;
+    for (size_t slot = 0; slot < leads.size(); ++slot) {
+        for (unsigned t = 0; t < 256; ++t) {
+            if (table->m_pairs[slot * 256 + t] != kRefused)
+                table->m_alone[t] = false;
+        }
+    }
     return table;
+}
+
+int ByteTable::sequencesOf(char16_t c, std::string& bytes) const
+{
+    int count = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (m_single[b] == c && c < kLead) {
+            bytes.assign(1, static_cast<char>(b));
+            ++count;
+        }
+        if (m_single[b] != kLead)
+            continue;
+        for (unsigned t = 0; t < 256; ++t) {
+            if (m_pairs[m_leadSlot[b] * 256u + t] == c && c < kLead) {
+                bytes = {static_cast<char>(b), static_cast<char>(t)};
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 void ByteTable::decode(std::string_view bytes, std::u16string& text) const

@@ -26,6 +26,24 @@ public:
     /// Appends the text of `bytes` to `text`.
     void decode(std::string_view bytes, std::u16string& text) const;
 
+    /// How many bytes the character (or refused byte) at the start of `bytes` takes, as
+    /// decode() reads it: 1 or 2. `left` is at least 1.
+    size_t unitLength(const unsigned char* bytes, size_t left) const
+    {
+        return m_single[bytes[0]] == kLead && left > 1 &&
+                       m_pairs[m_leadSlot[bytes[0]] * 256u + bytes[1]] != kRefused
+                   ? 2
+                   : 1;
+    }
+
+    /// True for a byte that is neither a lead nor the trail of any pair: decode() always
+    /// reads it as a unit of its own, so a character starts right after it.
+    bool standsAlone(unsigned char byte) const { return m_alone[byte]; }
+
+    /// How many byte sequences decode() reads as `c` (a single byte or a pair), and the
+    /// bytes of one of them in `bytes`.
+    int sequencesOf(char16_t c, std::string& bytes) const;
+
     /// Reads the encoding side from `encoder` (WCHAR_T to the code page): the bytes of each
     /// character of the BMP, or that it has none. False when a character takes more than two
     /// bytes; then only decoding goes through the tables.
@@ -44,6 +62,7 @@ private:
     std::array<char16_t, 256> m_single{};
     std::array<std::uint8_t, 256> m_leadSlot{}; // a lead's row in m_pairs
     std::vector<char16_t> m_pairs;              // 256 trails per lead, or kRefused
+    std::array<bool, 256> m_alone{};            // neither a lead nor a trail
     // By character: 0 none, 0x100 | byte for one byte, lead << 8 | trail for two (a lead is
     // never below 0x80 where characters of two bytes exist).
     std::vector<std::uint16_t> m_bytes;

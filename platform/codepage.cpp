@@ -304,6 +304,16 @@ bool CodePage::encodesCharacterByCharacter() const
     return valid() && asciiCompatible() && (m_impl->utf8 || m_impl->encodingTables() != nullptr);
 }
 
+bool CodePage::isUtf8() const
+{
+    return valid() && m_impl->utf8;
+}
+
+const ByteTable* CodePage::decodingTable() const
+{
+    return valid() && !m_impl->utf8 ? m_impl->decodingTable() : nullptr;
+}
+
 std::string CodePage::toBytes(std::u16string_view text) const
 {
     std::string out;

@@ -12,6 +12,8 @@ namespace kolvenar {
 /// Characters the code page lacks become "?"; byte sequences that are not valid in
 /// the code page decode to U+FFFD. The descriptors are opened once per instance.
 /// Safe to use from several threads at once.
+class ByteTable;
+
 class CodePage {
 public:
     explicit CodePage(std::string name = "CP936");
@@ -31,6 +33,12 @@ public:
     /// toBytes of the pieces (no shift state, nothing that looks across a character): the
     /// program's UTF-8 and the table-read code pages. Known after a conversion beyond ASCII.
     bool encodesCharacterByCharacter() const;
+
+    /// True when the program's own UTF-8 converter reads and writes this code page.
+    bool isUtf8() const;
+    /// The tables toText() reads this code page of single and double bytes with, or nothing
+    /// (UTF-8, iconv's own way, an unknown code page).
+    const ByteTable* decodingTable() const;
 
     std::string toBytes(std::u16string_view text) const;
     std::u16string toText(std::string_view bytes) const;

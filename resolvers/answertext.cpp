@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace kolvenar {
 namespace {
@@ -51,6 +53,14 @@ bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;
     while (i < bytes.size()) {
+        // Pages are mostly ASCII: eight bytes a step while none has its high bit set.
+        for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+        }
+        if (i >= bytes.size())
+            break;
         const auto c = static_cast<unsigned char>(bytes[i]);
         size_t extra = 0;
         char32_t value = 0;
@@ -88,38 +98,40 @@ bool IsValidUtf8(std::string_view bytes)
 
 namespace {
 
-std::u16string decodeAs(std::string_view charset, std::string_view body, bool& decoded)
+/// The code page `charset` names, when iconv knows it.
+std::unique_ptr<CodePage> openDeclared(std::string_view charset)
 {
-    decoded = false;
     if (charset.empty())
-        return {};
+        return nullptr;
     // Pages labelled GB2312 are written in its superset GBK, as browsers read them.
     const bool gbFamily = charset == "gb2312" || charset == "gb_2312-80" || charset == "x-gbk";
-    const CodePage declared{gbFamily ? std::string("GBK") : std::string(charset)};
-    if (!declared.valid())
-        return {};
-    decoded = true;
-    return declared.toText(body);
+    auto declared =
+        std::make_unique<CodePage>(gbFamily ? std::string("GBK") : std::string(charset));
+    return declared->valid() ? std::move(declared) : nullptr;
 }
 
 } // namespace
 
+AnswerCodePage::AnswerCodePage(std::string_view contentType, std::string_view body,
+                               const CodePage& codePage, std::string_view bodyCharset)
+{
+    m_opened = openDeclared(CharsetIn(contentType));
+    if (!m_opened)
+        m_opened = openDeclared(bodyCharset);
+    if (!m_opened && IsValidUtf8(body)) {
+        m_opened = std::make_unique<CodePage>("UTF-8");
+        if (!m_opened->valid())
+            m_opened.reset();
+    }
+    m_chosen = m_opened ? m_opened.get() : &codePage;
+}
+
+AnswerCodePage::~AnswerCodePage() = default;
+
 std::u16string DecodeAnswerText(std::string_view contentType, std::string_view body,
                                 const CodePage& codePage, std::string_view bodyCharset)
 {
-    bool decoded = false;
-    std::u16string text = decodeAs(CharsetIn(contentType), body, decoded);
-    if (decoded)
-        return text;
-    text = decodeAs(bodyCharset, body, decoded);
-    if (decoded)
-        return text;
-    if (IsValidUtf8(body)) {
-        const CodePage utf8{"UTF-8"};
-        if (utf8.valid())
-            return utf8.toText(body);
-    }
-    return codePage.toText(body);
+    return AnswerCodePage(contentType, body, codePage, bodyCharset).get().toText(body);
 }
 
 } // namespace kolvenar

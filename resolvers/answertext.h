@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,24 @@ std::string CharsetIn(std::string_view text);
 /// Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or values past
 /// U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+/// The code page an answer body is read with: the charset of `contentType`, else
+/// `bodyCharset` (one the body declares itself), else UTF-8 when the body is valid UTF-8,
+/// else `codePage`. A charset nobody knows counts as none.
+class AnswerCodePage {
+public:
+    AnswerCodePage(std::string_view contentType, std::string_view body, const CodePage& codePage,
+                   std::string_view bodyCharset = {});
+    ~AnswerCodePage();
+    AnswerCodePage(const AnswerCodePage&) = delete;
+    AnswerCodePage& operator=(const AnswerCodePage&) = delete;
+
+    const CodePage& get() const { return *m_chosen; }
+
+private:
+    std::unique_ptr<CodePage> m_opened; // a declared charset, or UTF-8
+    const CodePage* m_chosen = nullptr;
+};
 
 /// The text of an answer body: decoded by the charset of `contentType`, else by
 /// `bodyCharset` (one the body declares itself), else as UTF-8 when it is valid UTF-8, else

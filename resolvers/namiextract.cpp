@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
+#include "platform/textinbytes.h"
 #include "platform/urlcanonicalize.h"
 #include "resolvers/answerbounds.h"
 #include "resolvers/answertext.h"
@@ -74,17 +75,13 @@ Message NamiFailedMessage()
     return Message{u"提取纳米链接失败，请稍候重试！", u"Kolvenar提示", MessageIcon::Information};
 }
 
-NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& codePage)
+namespace {
+
+/// Escapes then unescapes the cut-out link, or the failure message when there is none.
+NamiExtraction canonicalized(std::u16string link, const CodePage& codePage)
 {
     NamiExtraction outcome;
-    const size_t start = pageSource.find(kStartMarker);
-    const size_t end = start == std::u16string_view::npos ? std::u16string_view::npos
-                                                          : pageSource.find(kEndMarker);
-    // An end marker standing before the link's first character leaves nothing to cut.
-    if (end != std::u16string_view::npos && end > start + kStartMarker.size())
-        outcome.namitext1 = std::u16string(
-            pageSource.substr(start + kStartMarker.size(), end - start - kStartMarker.size()));
-
+    outcome.namitext1 = std::move(link);
     if (outcome.namitext1.empty()) {
         outcome.message = NamiFailedMessage();
         return outcome;
@@ -95,19 +92,83 @@ NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& c
     return outcome;
 }
 
-std::u16string DecodePage(const net::HttpResponse& response, const CodePage& codePage)
+/// The code page the page is read with, as DecodePage reads it.
+AnswerCodePage pageCodePage(const net::HttpResponse& page, const CodePage& codePage)
 {
-    return DecodeAnswerText(response.contentType, response.body, codePage,
-                            metaCharset(response.body));
+    return AnswerCodePage(page.contentType, page.body, codePage, metaCharset(page.body));
 }
 
-NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link,
-                              const CodePage& codePage, std::chrono::milliseconds timeout)
+} // namespace
+
+NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& codePage)
 {
-    NetdiskAnswer answer;
+    const size_t start = pageSource.find(kStartMarker);
+    const size_t end = start == std::u16string_view::npos ? std::u16string_view::npos
+                                                          : pageSource.find(kEndMarker);
+    // An end marker standing before the link's first character leaves nothing to cut.
+    std::u16string link;
+    if (end != std::u16string_view::npos && end > start + kStartMarker.size())
+        link = pageSource.substr(start + kStartMarker.size(), end - start - kStartMarker.size());
+    return canonicalized(std::move(link), codePage);
+}
+
+NamiExtraction ExtractNamiLink(const net::HttpResponse& page, const CodePage& codePage)
+{
+    const AnswerCodePage pageCode = pageCodePage(page, codePage);
+    const std::optional<TextInBytes> startMarker =
+        TextInBytes::Prepare(pageCode.get(), kStartMarker);
+    const std::optional<TextInBytes> endMarker = TextInBytes::Prepare(pageCode.get(), kEndMarker);
+    if (!startMarker || !endMarker)
+        return ExtractNamiLink(pageCode.get().toText(page.body), codePage);
+    // Both markers begin and end with ASCII and the link between them starts and ends where
+    // characters do, so the link's bytes decode to the text the whole page would hold there.
+    const std::string_view body = page.body;
+    const size_t start = startMarker->findIn(body);
+    const size_t end = start == TextInBytes::npos ? TextInBytes::npos : endMarker->findIn(body);
+    const size_t length = startMarker->bytes().size();
+    std::u16string link;
+    if (end != TextInBytes::npos && end > start + length)
+        link = pageCode.get().toText(body.substr(start + length, end - start - length));
+    return canonicalized(std::move(link), codePage);
+}
+
+std::u16string DecodePageStart(const net::HttpResponse& page, const CodePage& codePage,
+                               size_t units)
+{
+    const AnswerCodePage pageCode = pageCodePage(page, codePage);
+    const CodePage& reader = pageCode.get();
+    const std::string_view body = page.body;
+    std::u16string text;
+    if (!reader.isUtf8() && !reader.decodingTable()) {
+        text = reader.toText(body);
+    } else {
+        // A character takes at most four bytes and a cut one turns into no more than four
+        // units, so a prefix that gives four units beyond `units` reads right up to them.
+        for (size_t bytes = std::min(body.size(), units + 16);;
+             bytes = std::min(body.size(), bytes * 2)) {
+            text = reader.toText(body.substr(0, bytes));
+            if (bytes == body.size() || text.size() >= units + 4)
+                break;
+        }
+    }
+    if (text.size() > units)
+        text.resize(units);
+    return text;
+}
+
+std::u16string DecodePage(const net::HttpResponse& response, const CodePage& codePage)
+{
+    return pageCodePage(response, codePage).get().toText(response.body);
+}
+
+NamiPageAnswer FetchNamiPageAnswer(net::HttpClient* session, std::u16string_view link,
+                                   const CodePage& codePage, std::chrono::milliseconds timeout)
+{
+    NamiPageAnswer result;
+    NetdiskAnswer& answer = result.answer;
     if (!session) {
-        answer.error = net::HttpError::NoSession;
-        return answer;
+        answer.error = result.page.error = net::HttpError::NoSession;
+        return result;
     }
     net::HttpRequest request;
     request.method = "GET";
@@ -116,8 +177,8 @@ NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link
     const std::optional<std::string> url =
         CanonicalizeUrlBytes(codePage.toBytes(link), UrlEscapeUnsafe);
     if (!url) {
-        answer.error = net::HttpError::InvalidUrl;
-        return answer;
+        answer.error = result.page.error = net::HttpError::InvalidUrl;
+        return result;
     }
     request.url = *url;
     request.headers = {"Accept: */*"};
@@ -127,12 +188,22 @@ NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link
     request.totalTimeout = timeout;
     request.maxBodyBytes = kMaxAnswerBytes;
     request.maxRedirects = kMaxRedirects;
-    const net::HttpResponse response = session->perform(request);
-    answer.error = response.error;
-    answer.status = response.status;
-    if (response.answered())
-        answer.text = DecodePage(response, codePage);
-    return answer;
+    result.page = session->perform(request);
+    answer.error = result.page.error;
+    answer.status = result.page.status;
+    // A page that broke off is no page: it reads as the empty text.
+    if (!result.page.answered())
+        std::string().swap(result.page.body);
+    return result;
+}
+
+NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link,
+                              const CodePage& codePage, std::chrono::milliseconds timeout)
+{
+    NamiPageAnswer fetched = FetchNamiPageAnswer(session, link, codePage, timeout);
+    if (fetched.page.answered())
+        fetched.answer.text = DecodePage(fetched.page, codePage);
+    return fetched.answer;
 }
 
 std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,

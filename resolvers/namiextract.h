@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/httpclient.h"
 #include "platform/messagebox.h"
 #include "resolvers/answerbounds.h"
 
@@ -12,10 +13,6 @@
 namespace kolvenar {
 
 class CodePage;
-namespace net {
-class HttpClient;
-struct HttpResponse;
-} // namespace net
 
 /// The Nami share-link prefix, "http://" + the Nami download host + "/d/".
 std::u16string NamiSharePrefix(std::string_view namiHost);
@@ -47,6 +44,16 @@ struct NamiExtraction {
 /// then unescapes it.
 NamiExtraction ExtractNamiLink(std::u16string_view pageSource, const CodePage& codePage);
 
+/// ExtractNamiLink of DecodePage(page), without decoding the page: the markers are looked
+/// for in its bytes where its code page allows that (UTF-8, the code pages of single and
+/// double bytes), and only the link is decoded. Other code pages take the text's way.
+NamiExtraction ExtractNamiLink(const net::HttpResponse& page, const CodePage& codePage);
+
+/// The first `units` UTF-16 units of DecodePage(page) (all of them when there are fewer),
+/// decoding no more of the page than it takes where the page's code page allows that.
+std::u16string DecodePageStart(const net::HttpResponse& page, const CodePage& codePage,
+                               size_t units);
+
 /// The page's text: decoded by the charset the answer declares (Content-Type header,
 /// then a meta tag), else as UTF-8 when it is valid UTF-8, else through the code page.
 std::u16string DecodePage(const net::HttpResponse& response, const CodePage& codePage);
@@ -57,6 +64,16 @@ std::u16string DecodePage(const net::HttpResponse& response, const CodePage& cod
 NetdiskAnswer FetchNamiAnswer(net::HttpClient* session, std::u16string_view link,
                               const CodePage& codePage,
                               std::chrono::milliseconds timeout = std::chrono::milliseconds{60000});
+
+/// The share page as FetchNamiAnswer fetches it, not decoded: `answer` without its text,
+/// and the answer, whose body is empty unless the page came whole.
+struct NamiPageAnswer {
+    NetdiskAnswer answer;
+    net::HttpResponse page;
+};
+NamiPageAnswer
+FetchNamiPageAnswer(net::HttpClient* session, std::u16string_view link, const CodePage& codePage,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds{60000});
 
 /// The text of FetchNamiAnswer.
 std::u16string FetchNamiPage(net::HttpClient* session, std::u16string_view link,

@@ -158,8 +158,9 @@ void NetdiskActions::extractNami()
     const CodePage& codePage = m_form.codePage();
     const auto timeout = m_timeout;
     const std::optional<Done> done = WaitOffGuiThread([&] {
-        const std::u16string source = FetchNamiPage(session, link, codePage, timeout);
-        return Done{rawStart(source), ExtractNamiLink(source, codePage)};
+        const net::HttpResponse page = FetchNamiPageAnswer(session, link, codePage, timeout).page;
+        return Done{toQString(DecodePageStart(page, codePage, kMaxLinkText)),
+                    ExtractNamiLink(page, codePage)};
     });
     if (!done)
         return; // the program is quitting

@@ -5,6 +5,7 @@
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
+#include "platform/asciitext.h"
 #include "platform/codepage.h"
 #include "json/jsonwriter.h"
 
@@ -48,7 +49,9 @@ public:
 
     void handle(std::string_view input)
     {
-        if (m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) {
+        if ((m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) ||
+            (m_command.kind == LineCommand::Kind::Convert && m_command.json &&
+             convertAsciiLinkToJson(input))) {
             if (m_buffer.size() >= kFlushSize)
                 flush();
             return;
@@ -150,6 +153,61 @@ private:
         return true;
     }
 
+    /// convert() of an ASCII link into a JSON line, straight from the line's bytes: the
+    /// address as UTF-8 for "real", its bytes in the code page for the links, the line itself
+    /// for its own box. False, nothing written, for every other input (and every failure),
+    /// which then takes the text path.
+    bool convertAsciiLinkToJson(std::string_view input)
+    {
+        LinkFormat source;
+        if (input.size() > kMaxLinkText || !RecognizeAsciiLink(input, source))
+            return false;
+        m_address.clear();
+        std::string_view bytes;
+        bool http = false;
+        switch (DecodeAsciiLink(source, input, m_codePage, m_address, m_addressText)) {
+        case AsciiLinkAddress::TextPath:
+            return false;
+        case AsciiLinkAddress::Ascii:
+            bytes = m_address; // ASCII is its own bytes
+            http = m_address.starts_with("http://");
+            break;
+        case AsciiLinkAddress::Text:
+            // The links are the bytes of the text in the code page, framed, only where it
+            // encodes character by character.
+            if (!m_codePage.encodesCharacterByCharacter())
+                return false;
+            m_addressBytes = m_codePage.toBytes(m_addressText);
+            bytes = m_addressBytes;
+            http = m_addressText.starts_with(u"http://");
+            break;
+        }
+        if (bytes.empty())
+            return false; // no address: the text path says so
+        m_buffer += "{\"real\":";
+        if (m_address.empty())
+            AppendJsonString(std::u16string_view(m_addressText), m_buffer);
+        else
+            AppendJsonString(std::string_view(m_address), m_buffer);
+        static constexpr std::array<std::string_view, 4> kKeys = {
+            ",\"thunder\":", ",\"flashget\":", ",\"qqdl\":", ",\"fs2you\":"};
+        for (size_t i = 0; i < kKeys.size(); ++i) {
+            const auto format = static_cast<LinkFormat>(i);
+            m_buffer += kKeys[i];
+            if (format == source) {
+                AppendJsonString(input, m_buffer); // the box holds the line as it stands
+                continue;
+            }
+            // A link is Base64 behind its prefix: nothing in it needs escaping.
+            m_buffer.push_back('"');
+            AppendLinkOfBytes(format, bytes, http, m_buffer);
+            m_buffer.push_back('"');
+        }
+        m_buffer += "}\n";
+        ++m_count;
+        return true;
+    }
+
     const char* decode()
     {
         std::u16string address;
@@ -227,6 +285,9 @@ private:
     const CodePage& m_codePage;
     std::string m_buffer;
     std::u16string m_text;
+    std::string m_address; // scratch of the byte paths, kept for its capacity
+    std::u16string m_addressText;
+    std::string m_addressBytes;
     size_t m_count = 0;
     bool m_failed = false;
 };

@@ -123,8 +123,12 @@ __attribute__((target("ssse3"))) inline __m128i SymbolValuesSsse3(__m128i c)
 /// done, moves `dst` on and ORs the bytes written into `high`.
 template <typename Out, typename Unit>
 __attribute__((target("ssse3"))) size_t DecodeBlocksSsse3(const Unit* __restrict in, size_t n,
-                                                          Out* __restrict& dst, __m128i& high)
+                                                          Out* __restrict& dstOut, __m128i& highOut)
 {
+    // Local copies: a byte stored through `dst` might alias the referenced pointer and
+    // vector, which would make every step reload and store them.
+    Out* __restrict dst = dstOut;
+    __m128i high = highOut;
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         __m128i c;
@@ -150,6 +154,8 @@ __attribute__((target("ssse3"))) size_t DecodeBlocksSsse3(const Unit* __restrict
         }
         dst += 12;
     }
+    dstOut = dst;
+    highOut = high;
     return i;
 }
 
@@ -306,6 +312,13 @@ void AppendBase64OfBytes(std::string_view bytes, std::u16string& out)
     EncodeInto(bytes.data(), bytes.size(), out.data() + start);
 }
 
+void AppendBase64OfBytes(std::string_view bytes, std::string& out)
+{
+    const size_t start = out.size();
+    out.resize(start + EncodedSize(bytes.size()));
+    EncodeInto(bytes.data(), bytes.size(), out.data() + start);
+}
+
 std::string Base64EncodeBytes(std::string_view bytes)
 {
     std::string out(EncodedSize(bytes.size()), '\0');
@@ -323,11 +336,18 @@ DecodedBytes AppendBase64Decoded(std::string_view symbols, std::string& out)
     const auto [n, ascii] = ScanData(symbols);
     if (!ascii)
         return DecodedBytes::SymbolsBeyondAscii;
+    return AppendBase64DecodedData(symbols.substr(0, n), out);
+}
+
+DecodedBytes AppendBase64DecodedData(std::string_view data, std::string& out)
+{
+    const size_t n = data.size();
+    const char* symbols = data.data();
     const size_t start = out.size();
     const size_t size = n * 3 / 4;
     out.resize(start + size + 1);
     std::uint32_t highBits = 0;
-    DecodeTo(symbols.data(), n, out.data() + start, &highBits);
+    DecodeTo(symbols, n, out.data() + start, &highBits);
     out.resize(start + size);
     return highBits == 0 ? DecodedBytes::Ascii : DecodedBytes::BeyondAscii;
 }

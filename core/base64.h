@@ -29,6 +29,7 @@ std::u16string Base64DecodeWith(std::u16string_view text, const CodePage& codePa
 
 /// The Base64 of `bytes` appended to `out`.
 void AppendBase64OfBytes(std::string_view bytes, std::u16string& out);
+void AppendBase64OfBytes(std::string_view bytes, std::string& out);
 
 /// The byte level of Base64Encode.
 std::string Base64EncodeBytes(std::string_view bytes);
@@ -43,6 +44,10 @@ enum class DecodedBytes { SymbolsBeyondAscii, Ascii, BeyondAscii };
 /// Base64DecodeBytes of `symbols` appended to `out` when the symbols are ASCII (else `out`
 /// stays as it was), saying whether the bytes are ASCII too.
 DecodedBytes AppendBase64Decoded(std::string_view symbols, std::string& out);
+
+/// AppendBase64Decoded of data that the caller knows to be ASCII and to hold no "=" (the
+/// symbols in front of the first one): all of it is decoded, without a scan for either.
+DecodedBytes AppendBase64DecodedData(std::string_view data, std::string& out);
 
 /// Base64DecodeBytes of text that may hold any character: ASCII text is read as it
 /// stands, other text through its bytes in `codePage` (a non-ASCII character is then

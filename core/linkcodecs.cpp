@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 
 #include <array>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -79,8 +80,21 @@ template <typename Char> char16_t Unit(Char c)
 template <typename Char>
 bool StartsWith(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix)
 {
-    // The first character rules most prefixes out without a call to compare.
-    return !prefix.empty() && !text.empty() && text[0] == prefix[0] && text.starts_with(prefix);
+    // The first character rules most prefixes out; the rest, a few characters, are compared
+    // in place rather than by a call to compare.
+    if (prefix.empty() || text.size() < prefix.size() || text[0] != prefix[0])
+        return false;
+    for (size_t i = 1; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
+template <typename Char> std::basic_string_view<Char> TrimFront(std::basic_string_view<Char> text)
+{
+    while (!text.empty() && IsLinkWhiteSpace(Unit(text.front())))
+        text.remove_prefix(1);
+    return text;
 }
 
 template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_view<Char> text)
@@ -92,22 +106,26 @@ template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_vie
     return text;
 }
 
+/// Whether trimmed text begins with a prefix of `format`.
+template <typename Char> bool HasPrefixOf(LinkFormat format, std::basic_string_view<Char> trimmed)
+{
+    const auto [written, alternative] = Info(format).prefixes<Char>();
+    return StartsWith(trimmed, written) || StartsWith(trimmed, alternative);
+}
+
 template <typename Char> bool IsLinkOf(LinkFormat format, std::basic_string_view<Char> text)
 {
     // Only the front needs trimming: no prefix holds white space, so white space cut from
     // the end never reaches into one.
-    while (!text.empty() && IsLinkWhiteSpace(Unit(text.front())))
-        text.remove_prefix(1);
-    const auto [written, alternative] = Info(format).prefixes<Char>();
-    return StartsWith(text, written) || StartsWith(text, alternative);
+    return HasPrefixOf(format, TrimFront(text));
 }
 
 template <typename Char> bool Recognize(std::basic_string_view<Char> text, LinkFormat& format)
 {
-    for (LinkFormat f :
-         {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile}) {
-        if (IsLinkOf(f, text)) {
-            format = f;
+    text = TrimFront(text); // once for all four
+    for (size_t f = 0; f < kFormats.size(); ++f) {
+        if (HasPrefixOf(static_cast<LinkFormat>(f), text)) {
+            format = static_cast<LinkFormat>(f);
             return true;
         }
     }
@@ -116,10 +134,11 @@ template <typename Char> bool Recognize(std::basic_string_view<Char> text, LinkF
 
 /// The Base64 text of a link: after the first "://", up to the first "&" (and, unless
 /// only "&" ends it, the first white space). The "&" itself is never data: inside an
-/// unpadded payload it would turn into a stray byte at the end.
+/// unpadded payload it would turn into a stray byte at the end. With `dataOnly`, it ends at
+/// the first "=" too: the data that Base64 decodes, found in the same pass.
 template <typename Char>
 std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<Char> link,
-                                     bool endsAtWhiteSpace)
+                                     bool endsAtWhiteSpace, bool dataOnly = false)
 {
     // Each prefix ends with the link's first "://".
     const auto [written, alternative] = Info(format).prefixes<Char>();
@@ -147,7 +166,11 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
         const auto* at = reinterpret_cast<const __m128i*>(payload.data() + end);
         int inside;
         if constexpr (sizeof(Char) == 1) {
-            inside = _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(at), _mm_set1_epi8('&')));
+            const __m128i v = _mm_loadu_si128(at);
+            __m128i symbols = _mm_cmpgt_epi8(v, _mm_set1_epi8('&'));
+            if (dataOnly)
+                symbols = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), symbols);
+            inside = _mm_movemask_epi8(symbols);
         } else {
             const auto units = [](__m128i v) {
                 return _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('&')),
@@ -164,14 +187,15 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
         unsigned stop = 0;
         for (size_t k = 0; k < kBlock; ++k) {
             const char16_t c = Unit(payload[end + k]);
-            stop |= static_cast<unsigned>(c <= u'&') | static_cast<unsigned>(c >= u'\u00A0');
+            stop |= static_cast<unsigned>(c <= u'&') | static_cast<unsigned>(c >= u'\u00A0') |
+                    static_cast<unsigned>(dataOnly && c == u'=');
         }
         if (stop)
             break;
     }
     for (; end < payload.size(); ++end) {
         const char16_t c = Unit(payload[end]);
-        if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)))
+        if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)) || (dataOnly && c == u'='))
             break;
     }
     return payload.substr(0, end);
@@ -252,23 +276,23 @@ template <typename String> void StripFrame(LinkFormat format, String& d, size_t 
 }
 
 /// One level of unwrapping of an ASCII link, the address appended to `out` as UTF-8, as
-/// Unwrap gives it. Bytes beyond ASCII are read as text (once) and the frame is stripped
-/// from the text. False, `out` as it was, when that text is a link again: the text path
-/// unwraps it.
-bool UnwrapAscii(LinkFormat format, std::string_view link, const CodePage& codePage,
-                 std::string& out)
+/// Unwrap gives it. Bytes beyond ASCII are read as text (once), the frame is stripped from
+/// the text and the text put in `text` (`out` as it was). TextPath, `out` as it was, when
+/// that text is a link again: the text path unwraps it.
+AsciiLinkAddress UnwrapAscii(LinkFormat format, std::string_view link, const CodePage& codePage,
+                             std::string& out, std::u16string& text)
 {
     link = Trim(link);
     const bool flashGet = format == LinkFormat::FlashGet;
     if (flashGet && link.find('&') == std::string_view::npos)
-        return true;
+        return AsciiLinkAddress::Ascii; // none
     const size_t start = out.size();
-    switch (AppendBase64Decoded(Payload(format, link, !flashGet), out)) {
+    switch (AppendBase64DecodedData(Payload(format, link, !flashGet, true), out)) {
     case DecodedBytes::SymbolsBeyondAscii:
-        return false;
+        return AsciiLinkAddress::TextPath;
     case DecodedBytes::Ascii:
         StripFrame(format, out, start);
-        return true;
+        return AsciiLinkAddress::Ascii;
     case DecodedBytes::BeyondAscii:
         break;
     }
@@ -277,8 +301,58 @@ bool UnwrapAscii(LinkFormat format, std::string_view link, const CodePage& codeP
     StripFrame(format, read.text, 0);
     LinkFormat inner;
     if (Recognize(std::u16string_view(read.text), inner))
-        return false;
-    AppendUtf16(read.text, out);
+        return AsciiLinkAddress::TextPath;
+    text = std::move(read.text);
+    return AsciiLinkAddress::Text;
+}
+
+/// The link of an address's bytes appended to `out` (UTF-16 or bytes). The frames are ASCII,
+/// a byte a character, so the bytes of a framed address are the frame around the address's
+/// bytes, and "http://" is its first seven bytes.
+template <typename String>
+bool AppendWrappedBytes(LinkFormat format, std::string_view bytes, bool http, String& out)
+{
+    std::string_view head, tail, suffix;
+    switch (format) {
+    case LinkFormat::Thunder:
+        head = "AA";
+        tail = "ZZ";
+        break;
+    case LinkFormat::FlashGet:
+        head = tail = "[FLASHGET]";
+        suffix = "&";
+        break;
+    case LinkFormat::QQ:
+        break;
+    case LinkFormat::RayFile:
+        if (!http)
+            return false;
+        bytes.remove_prefix(kHttp.size());
+        suffix = "/";
+        break;
+    }
+    const std::u16string_view prefix = Info(format).written;
+    const size_t framedSize = head.size() + bytes.size() + tail.size();
+    out.reserve(out.size() + prefix.size() + (framedSize + 2) / 3 * 4 + suffix.size());
+    out.append(prefix.begin(), prefix.end());
+    // The framed bytes on the stack for an address of everyday length: a line of links
+    // makes three of these a line.
+    constexpr size_t kOnStack = 1024;
+    char onStack[kOnStack];
+    std::string onHeap;
+    char* framed = onStack;
+    if (framedSize > kOnStack) {
+        onHeap.resize(framedSize);
+        framed = onHeap.data();
+    }
+    char* at = framed;
+    for (std::string_view piece : {head, bytes, tail}) {
+        if (!piece.empty()) // memcpy takes no null pointer, not even for nothing
+            std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    AppendBase64OfBytes(std::string_view(framed, framedSize), out);
+    out.append(suffix.begin(), suffix.end());
     return true;
 }
 
@@ -315,23 +389,38 @@ bool RecognizeAsciiLink(std::string_view text, LinkFormat& format)
 bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
                             std::string& out)
 {
+    std::u16string text;
+    switch (DecodeAsciiLink(format, link, codePage, out, text)) {
+    case AsciiLinkAddress::TextPath:
+        return false;
+    case AsciiLinkAddress::Ascii:
+        return true;
+    case AsciiLinkAddress::Text:
+        break;
+    }
+    AppendUtf16(text, out);
+    return true;
+}
+
+AsciiLinkAddress DecodeAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
+                                 std::string& ascii, std::u16string& text)
+{
     if (!codePage.asciiCompatible() || !IsAscii(link))
-        return false;
-    const size_t start = out.size();
-    if (!UnwrapAscii(format, link, codePage, out))
-        return false;
-    for (int depth = 1; depth < kMaxLinkDepth; ++depth) {
-        const std::string_view address(out.data() + start, out.size() - start);
+        return AsciiLinkAddress::TextPath;
+    const size_t start = ascii.size();
+    AsciiLinkAddress found = UnwrapAscii(format, link, codePage, ascii, text);
+    // Only an ASCII address can be a link again: one beyond ASCII that is one went back.
+    for (int depth = 1; depth < kMaxLinkDepth && found == AsciiLinkAddress::Ascii; ++depth) {
+        const std::string_view address(ascii.data() + start, ascii.size() - start);
         if (!Recognize(address, format))
             break;
         const std::string inner(address);
-        out.resize(start);
-        if (!UnwrapAscii(format, inner, codePage, out)) {
-            out.resize(start);
-            return false;
-        }
+        ascii.resize(start);
+        found = UnwrapAscii(format, inner, codePage, ascii, text);
     }
-    return true;
+    if (found == AsciiLinkAddress::TextPath)
+        ascii.resize(start);
+    return found;
 }
 
 bool IsRealAddress(std::u16string_view text)
@@ -391,28 +480,19 @@ std::array<std::u16string, 4> EncodeLinks(std::u16string_view address, const Cod
                 links[static_cast<size_t>(format)] = EncodeLink(format, address, codePage);
         return links;
     }
-    // The frames are ASCII, a byte a character, so the bytes of a framed address are the
-    // frame around the address's bytes, and "http://" is its first seven bytes.
     const std::string bytes = codePage.toBytes(address);
-    std::string framed;
-    const auto put = [&](LinkFormat format, std::string_view head, std::string_view body,
-                         std::string_view tail, std::u16string_view suffix) {
-        if (!wanted(format))
-            return;
-        framed.assign(head).append(body).append(tail);
-        std::u16string& link = links[static_cast<size_t>(format)];
-        const std::u16string_view prefix = Info(format).written;
-        link.reserve(prefix.size() + (framed.size() + 2) / 3 * 4 + suffix.size());
-        link.assign(prefix);
-        AppendBase64OfBytes(framed, link);
-        link.append(suffix);
-    };
-    put(LinkFormat::Thunder, "AA", bytes, "ZZ", u"");
-    put(LinkFormat::FlashGet, "[FLASHGET]", bytes, "[FLASHGET]", u"&");
-    put(LinkFormat::QQ, "", bytes, "", u"");
-    if (address.starts_with(kHttp))
-        put(LinkFormat::RayFile, "", std::string_view(bytes).substr(kHttp.size()), "", u"/");
+    for (LinkFormat format :
+         {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile})
+        if (wanted(format))
+            AppendWrappedBytes(format, bytes, address.starts_with(kHttp),
+                               links[static_cast<size_t>(format)]);
     return links;
+}
+
+bool AppendLinkOfBytes(LinkFormat format, std::string_view addressBytes, bool http,
+                       std::string& out)
+{
+    return AppendWrappedBytes(format, addressBytes, http, out);
 }
 
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage)

@@ -45,6 +45,13 @@ std::array<std::u16string, 4> EncodeLinks(std::u16string_view address, const Cod
                                           const LinkFormat* skip = nullptr);
 std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const CodePage& codePage);
 
+/// The link of an address given as its bytes in the code page, appended to `out` (it is
+/// ASCII): EncodeLink of the address where the code page encodes character by character,
+/// or where the address is ASCII. `http` says whether the address begins with "http://";
+/// false, `out` as it was, for a RayFile link of an address that does not.
+bool AppendLinkOfBytes(LinkFormat format, std::string_view addressBytes, bool http,
+                       std::string& out);
+
 /// DecodeLink, with the encoding in which the address's characters were read (that of
 /// the innermost payload).
 PayloadText DecodeLinkRead(LinkFormat format, std::u16string_view link, const CodePage& codePage);
@@ -77,6 +84,18 @@ bool RecognizeAsciiLink(std::string_view text, LinkFormat& format);
 /// Lines of links are decoded this way without any UTF-16 in between.
 bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
                             std::string& out);
+
+/// Where DecodeAsciiLink put the address.
+enum class AsciiLinkAddress {
+    TextPath, // nowhere: DecodeLink on the text gives the answer
+    Ascii,    // appended to `ascii` (nothing when there is none)
+    Text,     // beyond ASCII, in `text`
+};
+
+/// AppendDecodedAsciiLink, with an address beyond ASCII given as the text it was read as
+/// (for a caller that wants more than its UTF-8). `ascii` is as it was unless Ascii.
+AsciiLinkAddress DecodeAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
+                                 std::string& ascii, std::u16string& text);
 
 /// Whether the text begins with "http://", "ftp://", "https://", "ed2k://" or "magnet:?"
 /// (exact case): an address the links may carry.

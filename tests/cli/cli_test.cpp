@@ -4,6 +4,13 @@
 #include "aria2testfiles.h"
 #include "scriptedhttpserver.h"
 
+#include "core/base64.h"
+#include "core/conversioncycle.h"
+#include "core/linkcodecs.h"
+#include "core/utf8.h"
+#include "platform/codepage.h"
+#include "json/jsonwriter.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -523,6 +531,116 @@ TEST_F(Cli, OutputAndMessagesArePrintable)
     EXPECT_LT(huge.err.size(), 400u);
     EXPECT_NE(huge.err.find(std::string(120, 'x') + "…（共 1048576 字节）\"\n"), std::string::npos)
         << huge.err;
+}
+
+/// The JSON line of `convert --json` for one line, spelled out from the window's conversion
+/// cycle and the JSON writer: what the program gives for any line through its text path.
+std::string ConvertedJsonLine(const std::string& line, const kolvenar::CodePage& cp)
+{
+    using namespace kolvenar;
+    std::u16string text;
+    AppendUtf8(line, text);
+    AddressBoard board;
+    board.monitoring = true;
+    LinkFormat format;
+    const char* problem = nullptr;
+    if (RecognizeLink(text, format)) {
+        RunConversionCycle(board, text, cp);
+        if (board.text1.empty())
+            problem = "无法从链接中提取真实地址";
+    } else if (IsRealAddress(text)) {
+        board.text1 = text;
+        RunConversionCycle(board, u"", cp);
+    } else {
+        problem = "既不是链接也不是地址";
+    }
+    std::string out;
+    if (problem) {
+        out = "{\"input\":";
+        AppendJsonString(text, out);
+        out += ",\"error\":";
+        AppendJsonString(std::string_view(problem), out);
+        return out + "}\n";
+    }
+    const std::pair<const char*, const std::u16string*> boxes[] = {{"real", &board.text1},
+                                                                   {"thunder", &board.text2},
+                                                                   {"flashget", &board.text3},
+                                                                   {"qqdl", &board.text4},
+                                                                   {"fs2you", &board.text5}};
+    out = "{";
+    for (const auto& [name, box] : boxes) {
+        if (out.size() > 1)
+            out += ",";
+        out += std::string("\"") + name + "\":";
+        AppendJsonString(*box, out);
+    }
+    return out + "}\n";
+}
+
+TEST_F(Cli, ConvertJsonOfEveryKindOfLineAsTheWindowShowsIt)
+{
+    // Lines of links are converted straight from their bytes; every line must come out as the
+    // window's boxes show it: links of ASCII and Chinese addresses (in the code page, in
+    // UTF-8, with bytes it refuses), http and ftp, quotes, backslashes and control characters
+    // to escape, nested links, white space around (also beyond ASCII), frames too short,
+    // real addresses and noise; in a table-read code page, UTF-8 and one read through iconv.
+    using namespace kolvenar;
+    std::mt19937 rng(1612);
+    const LinkFormat formats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
+                                  LinkFormat::RayFile};
+    const std::u16string pieces[] = {u"a",  u"Z",    u"9",    u"/",  u"%20",   u"\"", u"\\",
+                                     u"\t", u"\x01", u"\x7F", u"下", u"载",    u"集", u"€",
+                                     u"&",  u"=",    u"|",    u"é",  u"\u3000"};
+    for (const char* name : {"CP936", "UTF-8", "GB18030"}) {
+        SCOPED_TRACE(name);
+        const CodePage cp(name);
+        const CodePage utf8("UTF-8");
+        std::string input;
+        std::string expected;
+        for (int i = 0; i < 3000; ++i) {
+            std::u16string address = rng() % 3 ? u"http://dl.example.cn/" : u"ftp://a/";
+            for (size_t k = rng() % 12; k > 0; --k)
+                address += pieces[rng() % std::size(pieces)];
+            const LinkFormat format = formats[rng() % 4];
+            std::u16string line;
+            switch (rng() % 8) {
+            case 0:
+                line = address; // a real address, no link
+                break;
+            case 1: // bytes the code page refuses
+                line = u"qqdl://" + Base64Encode(u"http://a/", cp) + u"gICA";
+                break;
+            case 2:
+                line = EncodeLink(format, EncodeLink(formats[rng() % 4], address, cp), cp);
+                break;
+            case 3:
+                line = u"thunder://QUFaWg=="; // an empty address
+                break;
+            default:
+                line = EncodeLink(format, address, rng() % 4 ? cp : utf8);
+                break;
+            }
+            if (line.empty())
+                line = u"fs2you://YQ==/";
+            if (rng() % 6 == 0)
+                line = (rng() % 2 ? u"  " : u"\u3000") + line + u" \t";
+            std::string bytes;
+            AppendUtf16(line, bytes);
+            input += bytes + "\n";
+            expected += ConvertedJsonLine(bytes, cp);
+        }
+        const std::string config = std::string("codePage=") + name + "\n";
+        const Outcome r = run({"convert", "--json"}, input, &config);
+        EXPECT_EQ(r.status, 1); // some lines are no links
+        // Line by line, so a difference shows where it is.
+        std::istringstream got(r.out), want(expected);
+        std::string gotLine, wantLine;
+        for (int n = 1; std::getline(want, wantLine); ++n) {
+            ASSERT_TRUE(std::getline(got, gotLine)) << "line " << n << " missing";
+            ASSERT_EQ(gotLine, wantLine) << "line " << n;
+        }
+        EXPECT_FALSE(std::getline(got, gotLine)) << "more lines than inputs";
+    }
 }
 
 TEST_F(Cli, EveryKindOfLineEnd)

@@ -3,6 +3,7 @@
 
 #include "core/base64.h"
 #include "core/utf8.h"
+#include "platform/asciitext.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,7 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
     const LinkFormat formats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
                                   LinkFormat::RayFile};
     int taken = 0;
+    int beyondAscii = 0;
     for (int round = 0; round < 20000; ++round) {
         std::u16string link;
         const unsigned kind = rng() % 6;
@@ -312,16 +314,32 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
         ASSERT_EQ(RecognizeAsciiLink(bytes, recognisedBytes), RecognizeLink(link, recognised));
         ASSERT_EQ(recognisedBytes, recognised);
 
+        // The address beyond ASCII as text, for callers that want more than its UTF-8.
+        std::string ascii = "x";
+        std::u16string text = u"old";
+        const AsciiLinkAddress where = DecodeAsciiLink(format, bytes, cp, ascii, text);
         std::string out = "x";
         if (!AppendDecodedAsciiLink(format, bytes, cp, out)) {
             ASSERT_EQ(out, "x") << "nothing written when the text path is needed";
+            ASSERT_EQ(where, AsciiLinkAddress::TextPath);
+            ASSERT_EQ(ascii, "x");
             continue;
         }
         ++taken;
+        const std::u16string address = DecodeLink(format, link, cp);
         std::string expected = "x";
-        AppendUtf16(DecodeLink(format, link, cp), expected);
+        AppendUtf16(address, expected);
         ASSERT_EQ(out, expected);
+        if (where == AsciiLinkAddress::Text) {
+            ASSERT_EQ(ascii, "x");
+            ASSERT_EQ(text, address);
+        } else {
+            ASSERT_EQ(where, AsciiLinkAddress::Ascii);
+            ASSERT_EQ(ascii, expected);
+        }
+        beyondAscii += where == AsciiLinkAddress::Text;
     }
+    EXPECT_GT(beyondAscii, 1000) << "addresses beyond ASCII come as text";
     EXPECT_GT(taken, 12000) << "ASCII links take the byte path";
 
     // A code page that disagrees with ASCII always leaves the work to the text path.
@@ -356,6 +374,14 @@ TEST(LinkCodecs, AllLinksAtOnceAsOneByOne)
                 if (link.empty() && format == skip)
                     continue;
                 ASSERT_EQ(link, EncodeLink(format, address, cp));
+                // The same link from the address's bytes, as lines of links make them.
+                if (!cp.encodesCharacterByCharacter() && !IsAscii(address))
+                    continue;
+                std::string fromBytes = "x";
+                const bool http = address.starts_with(u"http://");
+                ASSERT_EQ(AppendLinkOfBytes(format, cp.toBytes(address), http, fromBytes),
+                          !link.empty());
+                ASSERT_EQ(fromBytes, "x" + std::string(link.begin(), link.end()));
             }
         }
     }

@@ -9,7 +9,8 @@
 namespace kolvenar {
 
 /// Calls `then` once, right after the watched window has painted its first frame.
-/// Used by the screenshot and the start-up measurements.
+/// Used by the screenshot and the start-up measurements, and to hold back the update
+/// request until the window is on screen.
 class FirstFrameWatcher final : public QObject {
 public:
     FirstFrameWatcher(QObject* window, std::function<void()> then)

@@ -34,6 +34,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <latch>
+#include <memory>
 
 using namespace kolvenar;
 
@@ -113,6 +115,9 @@ int main(int argc, char** argv)
     SocketTcpProbe tcp;
     DefaultSocketLayer sockets;
     BoundedHostResolver resolver(std::make_shared<SystemHostResolver>(), kProbeResolveBound);
+    // The update request is the first of the process: it loads the HTTP stack (libcurl
+    // and its TLS library, megabytes), so its worker waits for the window's first frame.
+    const auto firstFramePainted = std::make_shared<std::latch>(1);
 
     Form1 form(Form1Services{
         messageBox,
@@ -123,25 +128,32 @@ int main(int argc, char** argv)
         *codePage,
         [] { return net::OpenHttpSession(kUserAgent); },
         [] { QCoreApplication::exit(0); },
-        MakeStartupNetworkHook(
-            {echo, tcp, sockets, resolver, [] { return net::OpenHttpSession(kUserAgent); }}),
+        MakeStartupNetworkHook({echo, tcp, sockets, resolver,
+                                [firstFramePainted] {
+                                    firstFramePainted->wait();
+                                    return net::OpenHttpSession(kUserAgent);
+                                }}),
     });
     messageBox.setOwner(&form);
     if (!form.load())
         return 0;
 
     int status = 0;
-    if (!screenshot.isEmpty() || quitAfterFirstFrame) {
-        new FirstFrameWatcher(&form, [&] {
-            std::fprintf(stderr, "first frame after %lld ms\n",
-                         static_cast<long long>(sinceStart.elapsed()));
-            if (!screenshot.isEmpty() && !form.grab().save(screenshot, "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
-                status = 1;
-            }
-            QCoreApplication::exit(status);
-        });
-    }
+    new FirstFrameWatcher(&form, [&] {
+        if (screenshot.isEmpty() && !quitAfterFirstFrame) {
+            firstFramePainted->count_down();
+            return;
+        }
+        // A run that ends at its first frame sends no update request: nothing may be
+        // loading while the process ends.
+        std::fprintf(stderr, "first frame after %lld ms\n",
+                     static_cast<long long>(sinceStart.elapsed()));
+        if (!screenshot.isEmpty() && !form.grab().save(screenshot, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(screenshot));
+            status = 1;
+        }
+        QCoreApplication::exit(status);
+    });
     form.show();
     ready = &form;
     if (!command.text.isEmpty())

@@ -114,7 +114,7 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
     session.settings = LoadSettings(err);
     session.codePage = OpenCodePage(session.settings.codePage, err, "kolvenar-cli");
     session.client = net::OpenHttpSession(net::kProgramUserAgent);
-    if (!session.client) {
+    if (!session.client || !net::LoadHttpStack()) {
         fail(err, terminal, u"初始化失败，程序可能无法正常工作！");
         return std::nullopt;
     }

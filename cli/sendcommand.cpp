@@ -121,7 +121,7 @@ std::optional<int> RunSendCommand(const std::vector<std::string>& args, std::ist
         return UsageError(err, "没有 aria2 的 RPC 地址：请在设置中填写 aria2Rpc，或用 --rpc 指定");
     const std::unique_ptr<CodePage> codePage = OpenCodePage(settings.codePage, err, "kolvenar-cli");
     const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
-    if (!client) {
+    if (!client || !net::LoadHttpStack()) {
         err << "kolvenar-cli: 无法初始化网络\n";
         return 1;
     }

@@ -35,12 +35,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kolvenar.com/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries come from the binaries; what they load at run time does not: Qt's
+# The libraries come from the binaries; what they load at run time does not: libcurl
+# (loaded by the first request; 7.85 for the protocol lists given as text), Qt's
 # platform plugins, its Chinese translations (the message boxes' 是/否), a CJK font,
 # and xdg-open as the hand-off's last resort.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
+    "libcurl4 (>= 7.85.0), qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
 # Natively on Wayland desktops that offer data control; elsewhere Qt runs through X11.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, aria2")
 include(CPack)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/httpclient.h"
 
-#include <curl/curl.h>
+#include "platform/curllibrary.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -48,11 +49,11 @@ void adviseHugePages(std::string& buffer)
 /// Owns one easy handle; copying is deleted so the handle is released exactly once.
 class CurlHandle {
 public:
-    CurlHandle() : m_handle(curl_easy_init()) {}
+    explicit CurlHandle(const CurlLibrary& curl) : m_curl(curl), m_handle(curl.easyInit()) {}
     ~CurlHandle()
     {
         if (m_handle)
-            curl_easy_cleanup(m_handle);
+            m_curl.easyCleanup(m_handle);
     }
     CurlHandle(const CurlHandle&) = delete;
     CurlHandle& operator=(const CurlHandle&) = delete;
@@ -61,20 +62,21 @@ public:
     explicit operator bool() const { return m_handle != nullptr; }
 
 private:
+    const CurlLibrary& m_curl;
     CURL* m_handle;
 };
 
 /// Owns a header list.
 class CurlHeaders {
 public:
-    CurlHeaders() = default;
-    ~CurlHeaders() { curl_slist_free_all(m_list); }
+    explicit CurlHeaders(const CurlLibrary& curl) : m_curl(curl) {}
+    ~CurlHeaders() { m_curl.slistFreeAll(m_list); }
     CurlHeaders(const CurlHeaders&) = delete;
     CurlHeaders& operator=(const CurlHeaders&) = delete;
 
     bool append(const std::string& line)
     {
-        curl_slist* next = curl_slist_append(m_list, line.c_str());
+        curl_slist* next = m_curl.slistAppend(m_list, line.c_str());
         if (!next)
             return false;
         m_list = next;
@@ -83,6 +85,7 @@ public:
     curl_slist* get() const { return m_list; }
 
 private:
+    const CurlLibrary& m_curl;
     curl_slist* m_list = nullptr;
 };
 
@@ -90,6 +93,7 @@ private:
 /// behind the send and receive bounds.
 struct Transfer {
     const HttpRequest* request = nullptr;
+    const CurlLibrary* curl = nullptr;
     CURL* handle = nullptr;
     std::string body;
     bool reserved = false;
@@ -123,8 +127,8 @@ size_t onBody(char* data, size_t size, size_t count, void* userData)
     if (!transfer->reserved) {
         transfer->reserved = true;
         curl_off_t expected = -1;
-        if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) ==
-                CURLE_OK &&
+        if (transfer->curl->easyGetinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                                        &expected) == CURLE_OK &&
             expected > 0 && expected <= kMaxReserve &&
             (bound == 0 || static_cast<size_t>(expected) <= bound)) {
             transfer->body.reserve(static_cast<size_t>(expected));
@@ -168,7 +172,8 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     if (!transfer->requestSent) {
         // The size of the sent request stays 0 until its headers have gone out.
         long sent = 0;
-        if (curl_easy_getinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK &&
+        if (transfer->curl->easyGetinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &sent) ==
+                CURLE_OK &&
             sent > 0) {
             transfer->requestSent = true;
             transfer->lastProgress = Clock::now();
@@ -240,11 +245,11 @@ bool hasHeader(const std::vector<std::string>& headers, const char* name)
 /// Owns a multi handle that drives one easy handle, so that a waiting transfer can be woken.
 class CurlMulti {
 public:
-    CurlMulti() : m_handle(curl_multi_init()) {}
+    explicit CurlMulti(const CurlLibrary& curl) : m_curl(curl), m_handle(curl.multiInit()) {}
     ~CurlMulti()
     {
         if (m_handle)
-            curl_multi_cleanup(m_handle);
+            m_curl.multiCleanup(m_handle);
     }
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
@@ -252,6 +257,7 @@ public:
     CURLM* get() const { return m_handle; }
 
 private:
+    const CurlLibrary& m_curl;
     CURLM* m_handle;
 };
 
@@ -263,12 +269,13 @@ public:
     void abortTransfers() override;
 
 private:
-    CURLcode run(CURL* curl, Transfer& transfer);
+    CURLcode run(const CurlLibrary& curl, CURL* handle, Transfer& transfer);
 
     std::string m_userAgent;
     std::atomic<bool> m_aborting{false};
     std::mutex m_mutex; // guards m_running
     std::vector<CURLM*> m_running;
+    const CurlLibrary* m_curl = nullptr; // set (under m_mutex) with the first transfer
 };
 
 void CurlHttpClient::abortTransfers()
@@ -276,29 +283,30 @@ void CurlHttpClient::abortTransfers()
     const std::lock_guard lock(m_mutex);
     m_aborting = true;
     for (CURLM* multi : m_running)
-        curl_multi_wakeup(multi);
+        m_curl->multiWakeup(multi);
 }
 
 // Drives the transfer to its end. The wait for the sockets is the only place a transfer
 // sleeps, and abortTransfers() wakes it there.
-CURLcode CurlHttpClient::run(CURL* curl, Transfer& transfer)
+CURLcode CurlHttpClient::run(const CurlLibrary& curl, CURL* handle, Transfer& transfer)
 {
-    CurlMulti multi;
-    if (!multi.get() || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+    CurlMulti multi(curl);
+    if (!multi.get() || curl.multiAddHandle(multi.get(), handle) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     {
         const std::lock_guard lock(m_mutex);
+        m_curl = &curl;
         m_running.push_back(multi.get());
     }
     CURLcode result = CURLE_OK;
     for (bool done = false; !done;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_OUT_OF_MEMORY;
             break;
         }
         int queued = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        while (const CURLMsg* message = curl.multiInfoRead(multi.get(), &queued)) {
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 done = true;
@@ -309,7 +317,7 @@ CURLcode CurlHttpClient::run(CURL* curl, Transfer& transfer)
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (!done && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+        if (!done && curl.multiPoll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
             result = CURLE_OUT_OF_MEMORY;
             break;
         }
@@ -318,15 +326,27 @@ CURLcode CurlHttpClient::run(CURL* curl, Transfer& transfer)
         const std::lock_guard lock(m_mutex);
         std::erase(m_running, multi.get());
     }
-    curl_multi_remove_handle(multi.get(), curl);
+    curl.multiRemoveHandle(multi.get(), handle);
     return result;
 }
 
 HttpResponse CurlHttpClient::perform(const HttpRequest& request)
 {
     HttpResponse response;
-    CurlHandle handle;
-    CurlHeaders headers;
+    if (m_aborting) {
+        response.error = HttpError::Aborted;
+        return response;
+    }
+    // libcurl is loaded by the first request, not with the session: opening the session
+    // at start-up then costs neither the libraries' memory nor their initialisation.
+    const CurlLibrary* library = LoadCurlLibrary();
+    if (!library) {
+        response.error = HttpError::NoSession;
+        return response;
+    }
+    const CurlLibrary& libcurl = *library;
+    CurlHandle handle(libcurl);
+    CurlHeaders headers(libcurl);
     if (!handle) {
         response.error = HttpError::Other;
         return response;
@@ -357,6 +377,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
 
     Transfer transfer;
     transfer.request = &request;
+    transfer.curl = &libcurl;
     transfer.handle = curl;
     transfer.abortRequested = &m_aborting;
     if (m_aborting) {
@@ -364,81 +385,83 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
         return response;
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    libcurl.easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    libcurl.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl.easySetopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    libcurl.easySetopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
+    libcurl.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    libcurl.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (request.maxRedirects > 0) {
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        libcurl.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        libcurl.easySetopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+        libcurl.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
     // Credentials stay with the host, port and scheme of the request's address.
-    curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl.easySetopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    libcurl.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Like curl's own tool: CURL_CA_BUNDLE names another store of trusted certificates.
     if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle)
-        curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
+        libcurl.easySetopt(curl, CURLOPT_CAINFO, bundle);
     if (request.maxBodyBytes != 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(request.maxBodyBytes));
+        libcurl.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(request.maxBodyBytes));
     if (request.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        libcurl.easySetopt(curl, CURLOPT_NOBODY, 1L);
     } else if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        libcurl.easySetopt(curl, CURLOPT_POST, 1L);
+        libcurl.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        libcurl.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                           static_cast<curl_off_t>(request.body.size()));
     } else if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        libcurl.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    libcurl.easySetopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    libcurl.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    libcurl.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
 
     if (request.connectTimeout.count() > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(request.connectTimeout.count()));
+        libcurl.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(request.connectTimeout.count()));
     if (request.totalTimeout.count() > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        libcurl.easySetopt(curl, CURLOPT_TIMEOUT_MS,
+                           static_cast<long>(request.totalTimeout.count()));
+    libcurl.easySetopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
+    libcurl.easySetopt(curl, CURLOPT_PREREQDATA, &transfer);
+    libcurl.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    libcurl.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    libcurl.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    libcurl.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    libcurl.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     // The proxy comes from the standard environment variables, which libcurl reads
     // itself. Credentials are sent only where the request names them.
     if (request.serverCredential) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverCredential->user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverCredential->password.c_str());
+        libcurl.easySetopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        libcurl.easySetopt(curl, CURLOPT_USERNAME, request.serverCredential->user.c_str());
+        libcurl.easySetopt(curl, CURLOPT_PASSWORD, request.serverCredential->password.c_str());
     }
     if (!request.useEnvironmentProxy)
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        libcurl.easySetopt(curl, CURLOPT_NOPROXY, "*");
     if (request.proxyCredential) {
-        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxyCredential->user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxyCredential->password.c_str());
+        libcurl.easySetopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        libcurl.easySetopt(curl, CURLOPT_PROXYUSERNAME, request.proxyCredential->user.c_str());
+        libcurl.easySetopt(curl, CURLOPT_PROXYPASSWORD, request.proxyCredential->password.c_str());
     }
 
-    const CURLcode code = run(curl, transfer);
+    const CURLcode code = run(libcurl, curl, transfer);
     response.error = toHttpError(code, transfer);
 
     long status = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    if (libcurl.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         response.status = status;
     const char* contentType = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (libcurl.easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         response.contentType = contentType;
     const char* effectiveUrl = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
+    if (libcurl.easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&
+        effectiveUrl)
         response.effectiveUrl = effectiveUrl;
     response.body = std::move(transfer.body);
     return response;
@@ -448,12 +471,12 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
 
 std::unique_ptr<HttpClient> OpenHttpSession(const std::string& userAgent)
 {
-    static std::once_flag once;
-    static CURLcode initResult = CURLE_FAILED_INIT;
-    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (initResult != CURLE_OK)
-        return nullptr;
     return std::make_unique<CurlHttpClient>(userAgent);
+}
+
+bool LoadHttpStack()
+{
+    return LoadCurlLibrary() != nullptr;
 }
 
 } // namespace kolvenar::net

@@ -12,7 +12,7 @@ namespace kolvenar::net {
 /// Why a request produced no answer. Converted from libcurl's codes at the edge.
 enum class HttpError {
     None,      // an answer arrived (any status)
-    NoSession, // the process-wide client could not be opened
+    NoSession, // the process-wide client could not be opened, or libcurl could not be loaded
     InvalidUrl,
     ConnectFailed, // refused, unreachable, name not resolved
     Timeout,       // a phase made no progress within its bound, or the total bound ran out
@@ -93,9 +93,14 @@ namespace kolvenar::net {
 inline constexpr const char* kProgramUserAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.3)";
 
-/// Initialises libcurl once for the process and opens the process-wide client with
-/// the user agent and the proxy of the standard proxy environment variables.
+/// Opens the process-wide client with the user agent and the proxy of the standard proxy
+/// environment variables. libcurl is loaded and initialised by the first request of the
+/// process, not here; a request fails with NoSession when it cannot be loaded.
 /// Returns nothing when the client cannot be opened.
 std::unique_ptr<HttpClient> OpenHttpSession(const std::string& userAgent);
+
+/// Loads and initialises libcurl now, once for the process, as the first request would.
+/// False when it cannot be loaded: a program about to make requests can say so first.
+bool LoadHttpStack();
 
 } // namespace kolvenar::net

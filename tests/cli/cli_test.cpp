@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,8 @@ protected:
                 dup2(fds[i], i);
             if (config)
                 setenv("KOLVENAR_CONFIG", configPath.c_str(), 1);
+            for (const auto& [name, value] : m_environment)
+                setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& arg : args)
                 argv.push_back(const_cast<char*>(arg.c_str()));
@@ -100,6 +103,7 @@ protected:
     }
 
     fs::path m_dir;
+    std::vector<std::pair<std::string, std::string>> m_environment; // for the program run
 };
 
 const std::string kThunder = "thunder://QUFodHRwOi8vYS9iLnppcFpa"; // http://a/b.zip
@@ -735,6 +739,68 @@ TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
         const Outcome full = run(row.args, "", &config, "/dev/full");
         EXPECT_EQ(full.status, 1);
         EXPECT_EQ(full.err, "kolvenar-cli: 无法写入输出\n");
+    }
+}
+
+// The HTTP stack (libcurl, its TLS library and the rest) is loaded by the first request:
+// the codec commands never map it. The dynamic loader lists what it loads (LD_DEBUG).
+TEST_F(Cli, OnlyRequestsLoadLibcurl)
+{
+    const std::string page =
+        "<a href=javascript:AddLink('http://dl.example/f/a.rar');>米人专用链接</a>";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, page)}};
+    });
+    const std::string config = "[General]\nnamiHost=" + server.hostPort() + "\n";
+    m_environment = {{"LD_DEBUG", "libs"}};
+
+    const Outcome decoded = run({"decode"}, kThunder + "\n");
+    EXPECT_EQ(decoded.status, 0);
+    EXPECT_EQ(decoded.out, "http://a/b.zip\n");
+    ASSERT_NE(decoded.err.find("calling init"), std::string::npos) << "no list of the loader";
+    EXPECT_EQ(decoded.err.find("libcurl"), std::string::npos) << decoded.err;
+
+    const Outcome resolved = run({"nami", "http://" + server.hostPort() + "/d/abc"}, "", &config);
+    EXPECT_EQ(resolved.status, 0) << resolved.err;
+    EXPECT_EQ(resolved.out, "http://dl.example/f/a.rar\n");
+    EXPECT_NE(resolved.err.find("libcurl.so.4"), std::string::npos);
+}
+
+// Where libcurl cannot be loaded (another file stands in its place), the commands that
+// need it say so and fail; the others work.
+TEST_F(Cli, WithoutAUsableLibcurlRequestsFailClearly)
+{
+    const fs::path empty = m_dir / "empty", other = m_dir / "other";
+    fs::create_directories(empty);
+    fs::create_directories(other);
+    std::ofstream(empty / "libcurl.so.4") << ""; // not a library at all
+    Dl_info libc{};                              // a library without libcurl's functions
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&::getpid), &libc), 0);
+    fs::create_symlink(libc.dli_fname, other / "libcurl.so.4");
+    const std::string config = "[General]\naria2Rpc=http://127.0.0.1:9/jsonrpc\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {"115", {"115", "f8b8306197"}, "初始化失败，程序可能无法正常工作！"},
+        {"nami", {"nami", "http://127.0.0.1:9/d/abc"}, "初始化失败，程序可能无法正常工作！"},
+        {"send", {"send", "http://a/b.zip"}, "kolvenar-cli: 无法初始化网络\n"},
+    };
+    for (const fs::path& folder : {empty, other}) {
+        SCOPED_TRACE(folder.filename().string());
+        m_environment = {{"LD_LIBRARY_PATH", folder.string()}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const Outcome failed = run(row.args, "", &config);
+            EXPECT_EQ(failed.status, 1);
+            EXPECT_EQ(failed.out, "");
+            EXPECT_NE(failed.err.find(row.err), std::string::npos) << failed.err;
+        }
+        const Outcome decoded = run({"decode"}, kThunder + "\n");
+        EXPECT_EQ(decoded.status, 0);
+        EXPECT_EQ(decoded.out, "http://a/b.zip\n");
     }
 }
 

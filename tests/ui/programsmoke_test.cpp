@@ -3,7 +3,10 @@
 // settings, every host on 127.0.0.1), paints its window, writes it to a PNG and ends.
 // And as an unprivileged user, who may open no ICMP socket: the TCP probe of 127.0.0.1
 // answers, so the window opens without asking whether to go on.
+#include "scriptedhttpserver.h"
+
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -47,6 +50,56 @@ TEST(Program, StartsPaintsItsWindowAndEnds)
         }
         EXPECT_GT(green, 300 * scale * scale) << "the title was not painted";
     }
+}
+
+// libcurl and its TLS library are mapped by the update request, which goes out once the
+// window has painted: not before the first frame. The dynamic loader lists what it loads.
+TEST(Program, LoadsLibcurlForTheUpdateRequestAfterItsFirstFrame)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    QProcess firstFrame;
+    firstFrame.setProcessEnvironment(environment);
+    firstFrame.start(kProgram, {QStringLiteral("--quit-after-first-frame")});
+    ASSERT_TRUE(firstFrame.waitForFinished(30000)) << "the program did not end";
+    const std::string loaded = firstFrame.readAllStandardError().toStdString();
+    EXPECT_EQ(firstFrame.exitCode(), 0) << loaded;
+    ASSERT_NE(loaded.find("first frame after"), std::string::npos) << loaded;
+    ASSERT_NE(loaded.find("calling init"), std::string::npos) << "no list of the loader";
+    EXPECT_EQ(loaded.find("libcurl"), std::string::npos) << loaded;
+
+    // Left running, the window asks its update host.
+    test::ScriptedHttpServer server([](const std::string&, int) {
+        return std::vector<test::ServerStep>{{test::ScriptedHttpServer::answer(404, "")}};
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("kolvenar.conf"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[General]\nprobeTarget=127.0.0.1\nupdateHost=" + server.hostPort() +
+                "\nshare115Host=127.0.0.1:9\nshare115AltHost=127.0.0.1:9\napi115Host=127.0.0.1:9"
+                "\nnamiHost=127.0.0.1:9\nmakerSite=http://127.0.0.1:9\n")
+                   .c_str());
+    file.close();
+    environment.insert(QStringLiteral("KOLVENAR_CONFIG"), settings);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // a session of its own
+    QProcess running;
+    running.setProcessEnvironment(environment);
+    running.start(kProgram);
+    ASSERT_TRUE(running.waitForStarted());
+    for (int waited = 0; server.requests().empty() && waited < 300; ++waited)
+        running.waitForFinished(100);
+    const std::vector<std::string> requests = server.requests();
+    running.terminate();
+    if (!running.waitForFinished(30000)) {
+        running.kill();
+        running.waitForFinished();
+    }
+    ASSERT_EQ(requests.size(), 1u) << running.readAllStandardError().toStdString();
+    EXPECT_TRUE(requests[0].starts_with("HEAD /soft/kolvenar/update1.4.xml HTTP/1.1\r\n"))
+        << requests[0];
+    EXPECT_NE(running.readAllStandardError().toStdString().find("libcurl.so.4"), std::string::npos);
 }
 
 TEST(Program, WithoutIcmpPermissionTheWindowOpensWithoutAQuestion)

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "platform/curllibrary.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace kolvenar::net {
+namespace {
+
+template <typename F> bool Resolve(void* library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const CurlLibrary* Load()
+{
+    // RTLD_NODELETE: libcurl's TLS library registers exit handlers of its own, so the
+    // code must stay mapped for the process.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library)
+        return nullptr;
+    static CurlLibrary curl;
+    decltype(&curl_global_init) globalInit = nullptr;
+    const bool resolved = Resolve(library, "curl_global_init", globalInit) &&
+                          Resolve(library, "curl_easy_init", curl.easyInit) &&
+                          Resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                          Resolve(library, "curl_easy_setopt", curl.easySetopt) &&
+                          Resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                          Resolve(library, "curl_slist_append", curl.slistAppend) &&
+                          Resolve(library, "curl_slist_free_all", curl.slistFreeAll) &&
+                          Resolve(library, "curl_multi_init", curl.multiInit) &&
+                          Resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
+                          Resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+                          Resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                          Resolve(library, "curl_multi_perform", curl.multiPerform) &&
+                          Resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
+                          Resolve(library, "curl_multi_poll", curl.multiPoll) &&
+                          Resolve(library, "curl_multi_wakeup", curl.multiWakeup);
+    // The handle stays open on purpose: the functions are used for the process.
+    if (!resolved || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return nullptr;
+    return &curl;
+}
+
+} // namespace
+
+const CurlLibrary* LoadCurlLibrary()
+{
+    // curl_global_init is not safe against other threads using libcurl; every use waits
+    // here until it has returned.
+    static std::once_flag once;
+    static const CurlLibrary* loaded = nullptr;
+    std::call_once(once, [] { loaded = Load(); });
+    return loaded;
+}
+
+} // namespace kolvenar::net

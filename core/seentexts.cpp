@@ -16,7 +16,7 @@ bool SeenTexts::insert(std::u16string_view text)
     // At most half full: probe runs stay short.
     if ((m_count + 1) * 2 > m_slots.size())
         grow();
-    // The dictionary keys' hash: keyed SipHash under the process's random key.
+    // The dictionary keys' hash, keyed with the process's random key.
     const std::uint32_t hash = HashJsonKey(text);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {

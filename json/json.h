@@ -86,9 +86,67 @@ private:
     };
 };
 
+// The factories are inline: the reader makes a value for every member and item it reads.
+inline JsonValue JsonValue::null() noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Null;
+    return value;
+}
+
+inline JsonValue JsonValue::boolean(bool flag) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Boolean;
+    value.m_boolean = flag;
+    return value;
+}
+
+inline JsonValue JsonValue::integer(std::int32_t number) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Integer;
+    value.m_integer = number;
+    return value;
+}
+
+inline JsonValue JsonValue::real(double number) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Double;
+    value.m_double = number;
+    return value;
+}
+
+inline JsonValue JsonValue::fromText(std::u16string_view text) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Text;
+    value.m_text = text.data();
+    value.m_size = static_cast<std::uint32_t>(text.size());
+    return value;
+}
+
+inline JsonValue JsonValue::fromDictionary(const Dictionary& dictionary) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Dictionary;
+    value.m_dictionary = &dictionary;
+    return value;
+}
+
+inline JsonValue JsonValue::fromCollection(const Collection& collection) noexcept
+{
+    JsonValue value;
+    value.m_kind = Kind::Collection;
+    value.m_collection = &collection;
+    return value;
+}
+
 /// An ordered map from text keys to values: keys compare code unit by code unit (case matters,
-/// the empty key is a key), members keep the order in which they were read, and an index makes
-/// looking up a key independent of the number of members.
+/// the empty key is a key) and members keep the order in which they were read. A small object is
+/// searched member by member; a larger one has an index under a keyed hash, which makes looking
+/// up a key independent of the number of members.
 class Dictionary {
 public:
     class Member {
@@ -101,7 +159,7 @@ public:
         friend class JsonTreeBuilder;
         const char16_t* m_key;
         std::uint32_t m_keySize;
-        std::uint32_t m_hash;
+        std::uint32_t m_hash; // keyed hash of the key
         JsonValue m_value;
     };
 
@@ -117,8 +175,12 @@ public:
     std::size_t count() const noexcept { return m_count; }
     bool empty() const noexcept { return m_count == 0; }
     /// The index slots a lookup of every member visits: count() when no two members share a
-    /// slot, about count() squared / 2 when all do. Shows how well the key hash spreads.
+    /// slot, about count() squared / 2 when all do. Shows how well the key hash spreads. A small
+    /// object without an index gives the members those lookups compare, count() * (count() + 1)
+    /// / 2.
     std::size_t lookupSteps() const noexcept;
+    /// True when lookups go through the index, false when they search the members in turn.
+    bool indexed() const noexcept { return m_index != nullptr; }
     /// The members in the order in which they were read.
     const Member* begin() const noexcept { return m_members; }
     const Member* end() const noexcept { return m_members + m_count; }
@@ -127,10 +189,14 @@ private:
     friend class JsonTreeBuilder;
     Dictionary() = default;
 
+    // Objects of up to this many members are searched member by member, comparing the keys'
+    // hashes, for duplicates while they are read as for lookups later: no index.
+    static constexpr std::size_t kLinearLimit = 64;
+
     const Member* m_members = nullptr;
     std::uint32_t m_count = 0;
     std::uint32_t m_indexMask = 0;          // index size - 1 (a power of two)
-    const std::uint32_t* m_index = nullptr; // member number + 1 per slot, 0 = free
+    const std::uint32_t* m_index = nullptr; // member number + 1 per slot, 0 = free; or none
 };
 
 /// A list of values numbered from 1 in the order in which they were read.

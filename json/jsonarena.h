@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kolvenar {
@@ -36,6 +37,26 @@ public:
 
     /// A copy of @p text kept in the arena (nullptr for the empty text).
     const char16_t* copyText(std::u16string_view text);
+
+    /// copyText for a piece of a larger text that may be read past the piece's end, up to
+    /// @p readable units from its start: short pieces are copied in whole blocks of 16 bytes,
+    /// without a call. The blocks may write past the copy into room not yet handed out, which
+    /// later allocations overwrite.
+    const char16_t* copyTextFrom(std::u16string_view text, std::size_t readable)
+    {
+        constexpr std::size_t kBlock = 16;
+        const std::size_t bytes = text.size() * sizeof(char16_t);
+        const std::size_t blocks = (bytes + kBlock - 1) / kBlock;
+        if (bytes == 0 || blocks > 4 || readable * sizeof(char16_t) < blocks * kBlock ||
+            m_current == nullptr || std::size_t(m_end - m_current) < blocks * kBlock)
+            return copyText(text);
+        char* copy = m_current;
+        const char* from = reinterpret_cast<const char*>(text.data());
+        for (std::size_t i = 0; i < blocks; ++i)
+            std::memcpy(copy + i * kBlock, from + i * kBlock, kBlock);
+        m_current += bytes;
+        return reinterpret_cast<const char16_t*>(copy);
+    }
 
 private:
     struct Block {

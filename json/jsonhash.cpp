@@ -9,10 +9,18 @@
 
 namespace kolvenar {
 
+JsonHashKey::JsonHashKey(std::uint64_t key0, std::uint64_t key1) noexcept : k0(key0), k1(key1)
+{
+    for (std::size_t i = 0; i < multipliers.size(); ++i) {
+        const char16_t message = static_cast<char16_t>(i);
+        multipliers[i] = jsonhash::SipHash13(&message, 1, k0, k1);
+    }
+}
+
 JsonHashKey DrawJsonHashKey() noexcept
 {
-    JsonHashKey key{};
-    unsigned char bytes[sizeof(key)];
+    std::uint64_t words[2];
+    unsigned char bytes[sizeof(words)];
     std::size_t have = 0;
     while (have < sizeof(bytes)) {
         const ssize_t got = getrandom(bytes + have, sizeof(bytes) - have, 0);
@@ -23,17 +31,16 @@ JsonHashKey DrawJsonHashKey() noexcept
         have += static_cast<std::size_t>(got);
     }
     if (have == sizeof(bytes)) {
-        std::memcpy(&key, bytes, sizeof(key));
-        return key;
+        std::memcpy(words, bytes, sizeof(words));
+        return JsonHashKey(words[0], words[1]);
     }
     // No random source (a sandbox without getrandom): the clock and the place of the code,
     // which address-space randomisation moves, still differ from one process to the next.
     const auto now =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    key.k0 = now ^ 0x736f6d6570736575ull;
-    key.k1 =
-        reinterpret_cast<std::uintptr_t>(&DrawJsonHashKey) ^ (now << 17) ^ 0x646f72616e646f6dull;
-    return key;
+    return JsonHashKey(now ^ 0x736f6d6570736575ull,
+                       reinterpret_cast<std::uintptr_t>(&DrawJsonHashKey) ^ (now << 17) ^
+                           0x646f72616e646f6dull);
 }
 
 } // namespace kolvenar

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,8 +12,16 @@ namespace kolvenar {
 /// The key of the Dictionary key hash: drawn once per process from the system's random source,
 /// so that nobody can build a text whose keys all land in one slot of the index.
 struct JsonHashKey {
+    /// Keys up to this many code units take the multilinear hash, longer ones SipHash.
+    static constexpr std::size_t kShortKey = 32;
+
+    JsonHashKey(std::uint64_t key0, std::uint64_t key1) noexcept;
+
     std::uint64_t k0;
     std::uint64_t k1;
+    /// The multipliers of the short-key hash, drawn from k0 and k1 with SipHash: a constant, the
+    /// length, then one per pair of code units.
+    std::array<std::uint64_t, 2 + kShortKey / 2> multipliers;
 };
 
 /// A new key from the system's random source.
@@ -62,19 +72,16 @@ inline std::uint64_t Word(const char16_t* units) noexcept
            std::uint64_t(units[3]) << 48;
 }
 
-} // namespace jsonhash
-
-/// SipHash-1-3 of the key's code units (little-endian bytes) under @p hashKey, folded to 32 bits.
-/// Keyed SipHash has no seed-independent collisions, unlike the plain multiply-xorshift mixes.
-inline std::uint32_t HashJsonKey(std::u16string_view key, const JsonHashKey& hashKey) noexcept
+/// SipHash-1-3 of @p size code units (as little-endian bytes) under the key (k0, k1).
+inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uint64_t k0,
+                               std::uint64_t k1) noexcept
 {
-    jsonhash::SipState s{hashKey.k0 ^ 0x736f6d6570736575ull, hashKey.k1 ^ 0x646f72616e646f6dull,
-                         hashKey.k0 ^ 0x6c7967656e657261ull, hashKey.k1 ^ 0x7465646279746573ull};
-    const char16_t* units = key.data();
-    std::size_t left = key.size();
+    SipState s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
+               k1 ^ 0x7465646279746573ull};
+    std::size_t left = size;
     const std::uint64_t byteCount = std::uint64_t(left) * 2;
     while (left >= 4) {
-        s.compress(jsonhash::Word(units));
+        s.compress(Word(units));
         units += 4;
         left -= 4;
     }
@@ -86,7 +93,44 @@ inline std::uint32_t HashJsonKey(std::u16string_view key, const JsonHashKey& has
     s.round();
     s.round();
     s.round();
-    const std::uint64_t hash = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+} // namespace jsonhash
+
+/// The Dictionary key hash under @p hashKey, 32 bits.
+///
+/// Short keys, most keys of real documents, take a multilinear hash: the constant multiplier,
+/// plus the length times the next, plus each pair of code units (a 32-bit number) times one of
+/// its own, modulo 2^64, of which the top 32 bits are the hash. With random multipliers, that
+/// family is strongly universal: two different keys (the length counts, so "a" and "a" followed
+/// by U+0000 differ) collide with probability 2^-32 whatever they are, so no text collides under
+/// every key, as texts do under the plain multiply-xorshift mixes. Longer keys take keyed
+/// SipHash-1-3, folded to 32 bits.
+inline std::uint32_t HashJsonKey(std::u16string_view key, const JsonHashKey& hashKey) noexcept
+{
+    const char16_t* units = key.data();
+    const std::size_t size = key.size();
+    if (size <= JsonHashKey::kShortKey) {
+        const std::uint64_t* multiplier = hashKey.multipliers.data();
+        std::uint64_t sum = multiplier[0] + multiplier[1] * size;
+        multiplier += 2;
+        std::size_t i = 0;
+        // Four units are two pairs: the low and the high half of their little-endian word.
+        for (; i + 4 <= size; i += 4, multiplier += 2) {
+            const std::uint64_t word = jsonhash::Word(units + i);
+            sum += multiplier[0] * (word & 0xffffffffu) + multiplier[1] * (word >> 32);
+        }
+        if (i + 2 <= size) {
+            sum += *multiplier * (std::uint64_t(units[i]) | std::uint64_t(units[i + 1]) << 16);
+            i += 2;
+            ++multiplier;
+        }
+        if (i < size)
+            sum += *multiplier * std::uint64_t(units[i]);
+        return static_cast<std::uint32_t>(sum >> 32);
+    }
+    const std::uint64_t hash = jsonhash::SipHash13(units, size, hashKey.k0, hashKey.k1);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 

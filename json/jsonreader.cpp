@@ -42,8 +42,6 @@ private:
     // Deep enough for any real answer, shallow enough for a small thread stack even with the
     // sanitizers' larger frames.
     static constexpr unsigned kMaxDepth = 512;
-    // Objects up to this size find duplicate keys by comparing the stored hashes.
-    static constexpr std::size_t kLinearDuplicateCheck = 16;
     static constexpr std::size_t kQuoteLength = 20;
     // The units that SkipFiller looks past or that may open a comment.
     static constexpr std::uint64_t kFillerMask = (1ull << '\t') | (1ull << '\n') | (1ull << '\r') |
@@ -63,26 +61,40 @@ private:
     }
     std::u16string_view next20() const noexcept { return rest().substr(0, kQuoteLength); }
     std::u16string position() const { return JsonDecimal(m_pos + 1); }
+    // A copy in the arena of a piece of the text being read.
+    const char16_t* copyPiece(std::u16string_view piece)
+    {
+        return m_arena.copyTextFrom(piece, std::size_t(m_text + m_size - piece.data()));
+    }
 
-    // Most calls find nothing to skip; they cost one test here.
+    static bool mayBeFiller(char16_t c) noexcept { return c < 64 && ((kFillerMask >> c) & 1) != 0; }
+    // Most calls find nothing to skip, or one space between a colon and its value; they cost a
+    // test or two here.
     void SkipFiller() noexcept
     {
-        if (m_pos < m_size && m_text[m_pos] < 64 && ((kFillerMask >> m_text[m_pos]) & 1) != 0)
-            skipFillerRun();
+        if (m_pos >= m_size || !mayBeFiller(m_text[m_pos]))
+            return;
+        if (m_text[m_pos] == u' ' && m_pos + 1 < m_size && !mayBeFiller(m_text[m_pos + 1])) {
+            ++m_pos;
+            return;
+        }
+        skipFillerRun();
     }
     void skipFillerRun() noexcept;
     void skipFillerWithComments() noexcept;
-    Outcome ReadValue(JsonValue& value, unsigned depth);
-    Outcome ReadObject(JsonValue& value, unsigned depth);
-    Outcome ReadArray(JsonValue& value, unsigned depth);
+    // The steps that read a value give it back in registers; a raised failure or a stop is left
+    // in m_raised for the container that reads the value.
+    JsonValue ReadValue(unsigned depth);
+    JsonValue ReadObject(unsigned depth);
+    JsonValue ReadArray(unsigned depth);
     Key ReadKey();
     Key readKeyCharacters();
     JsonValue ReadString();
-    Outcome ReadNumber(JsonValue& value);
+    JsonValue ReadNumber();
     JsonValue ReadBoolean();
     JsonValue ReadNull();
 
-    Outcome stopTooDeep();
+    JsonValue stopTooDeep();
     // Steps 1 to 3 of every pass over an object or array: the filler, then either the closing
     // bracket (true: the container ends behind it) or an optional comma and more filler.
     bool closesOrSkipsComma(char16_t closing) noexcept
@@ -107,19 +119,25 @@ private:
     {
         m_errors.add({description, msg::kFailureSeparator, quoted, msg::kLineEnd});
     }
-    bool isDuplicate(std::size_t base, std::u16string_view key, std::uint32_t hash, unsigned depth);
+    bool isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
+                     std::uint32_t& hash);
     JsonValue finishDictionary(std::size_t base, unsigned depth);
     JsonValue finishCollection(std::size_t base);
 
     const char16_t* m_text;
     std::size_t m_size;
     std::size_t m_pos = 0;
+    // How the latest value ended: Ok, a raised failure (until its container has handled it) or
+    // Stopped (for the rest of the read).
+    Outcome m_raised = Outcome::Ok;
     JsonArena& m_arena;
     JsonErrorText& m_errors;
 
     // Members and items of the containers being read, innermost on top; a container moves its
     // own into the arena in one piece when it ends.
     std::vector<Dictionary::Member> m_members;
+    // The members' key hashes side by side, compared four at a time while an object is small.
+    std::vector<std::uint32_t> m_hashes;
     std::vector<JsonValue> m_items;
     // Per depth: slots of a large object being read (member number + 1, 0 = free).
     std::vector<std::vector<std::uint32_t>> m_openIndexes;
@@ -151,17 +169,20 @@ inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_vi
 
 void JsonTreeBuilder::skipFillerRun() noexcept
 {
-    // The most common filler of all, one space between a colon and its value, needs no scan.
-    if (m_text[m_pos] == u' ' && m_pos + 1 < m_size) {
-        const char16_t next = m_text[m_pos + 1];
-        if (next >= 64 || ((kFillerMask >> next) & 1) == 0) { // comment marks are filler too
-            ++m_pos;
-            return;
-        }
-    }
     // Blanks and parentheses leave the comment flags as they start (all false), so runs of them
-    // need no state; a "/" or "*" switches to the full rules.
-    m_pos = jsonscan::SkipBlanks(m_text, m_pos, m_size);
+    // need no state; a "/" or "*" switches to the full rules. Pretty-printed text is a line end
+    // and then indentation, a run of spaces passed eight at a time.
+    std::size_t pos = m_pos;
+    while (pos < m_size) {
+        const char16_t c = m_text[pos];
+        if (c == u' ')
+            pos = jsonscan::SkipSpaces(m_text, pos + 1, m_size);
+        else if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'(' || c == u')')
+            ++pos;
+        else
+            break;
+    }
+    m_pos = pos;
     if (m_pos < m_size && (m_text[m_pos] == u'/' || m_text[m_pos] == u'*'))
         skipFillerWithComments();
 }
@@ -215,9 +236,9 @@ std::optional<JsonValue> JsonTreeBuilder::readTop()
     SkipFiller();
     JsonValue top;
     if (at(u'{'))
-        ReadObject(top, 1);
+        top = ReadObject(1);
     else if (at(u'['))
-        ReadArray(top, 1);
+        top = ReadArray(1);
     else {
         m_errors.set(msg::kInvalidJson);
         return std::nullopt;
@@ -225,79 +246,77 @@ std::optional<JsonValue> JsonTreeBuilder::readTop()
     return top;
 }
 
-JsonTreeBuilder::Outcome JsonTreeBuilder::stopTooDeep()
+JsonValue JsonTreeBuilder::stopTooDeep()
 {
     m_errors.add({msg::kNestingTooDeep, position(), msg::kAtSeparator, next20(), msg::kLineEnd});
-    return Outcome::Stopped;
+    m_raised = Outcome::Stopped;
+    return JsonValue();
 }
 
-JsonTreeBuilder::Outcome JsonTreeBuilder::ReadValue(JsonValue& value, unsigned depth)
+JsonValue JsonTreeBuilder::ReadValue(unsigned depth)
 {
     SkipFiller();
     // Every step below starts with SkipFiller too; it would stop at once where this one stopped.
     if (m_pos >= m_size)
-        return ReadNumber(value);
+        return ReadNumber();
     switch (m_text[m_pos]) {
     case u'{':
-        return depth >= kMaxDepth ? stopTooDeep() : ReadObject(value, depth + 1);
+        return depth >= kMaxDepth ? stopTooDeep() : ReadObject(depth + 1);
     case u'[':
-        return depth >= kMaxDepth ? stopTooDeep() : ReadArray(value, depth + 1);
+        return depth >= kMaxDepth ? stopTooDeep() : ReadArray(depth + 1);
     case u'"':
     case u'\'':
-        value = ReadString();
-        return Outcome::Ok;
+        return ReadString();
     case u't':
     case u'f':
-        value = ReadBoolean();
-        return Outcome::Ok;
+        return ReadBoolean();
     case u'n':
-        value = ReadNull();
-        return Outcome::Ok;
+        return ReadNull();
     default:
-        return ReadNumber(value);
+        return ReadNumber();
     }
 }
 
-JsonTreeBuilder::Outcome JsonTreeBuilder::ReadObject(JsonValue& value, unsigned depth)
+JsonValue JsonTreeBuilder::ReadObject(unsigned depth)
 {
     const std::size_t base = m_members.size();
-    Outcome outcome = Outcome::Ok;
     ++m_pos; // the "{"
     while (!closesOrSkipsComma(u'}')) {
         const Key key = ReadKey();
-        JsonValue member;
-        const Outcome read = ReadValue(member, depth);
-        if (read == Outcome::Stopped) {
-            outcome = read;
+        const JsonValue member = ReadValue(depth);
+        if (m_raised != Outcome::Ok) [[unlikely]] {
+            if (m_raised != Outcome::Stopped) {
+                addFailure(describe(m_raised), key.text);
+                m_raised = Outcome::Ok;
+            }
             break;
         }
-        if (read != Outcome::Ok) {
-            addFailure(describe(read), key.text);
-            break;
-        }
-        const std::uint32_t hash = HashJsonKey(key.text);
-        if (isDuplicate(base, key.text, hash, depth)) {
+        std::uint32_t hash;
+        if (isDuplicate(base, key.text, depth, hash)) {
             addFailure(msg::kDuplicateKey, key.text);
             break;
         }
+        m_hashes.push_back(hash);
         Dictionary::Member& added = m_members.emplace_back();
-        added.m_key = key.inArena ? key.text.data() : m_arena.copyText(key.text);
+        added.m_key = key.inArena ? key.text.data() : copyPiece(key.text);
         added.m_keySize = static_cast<std::uint32_t>(key.text.size());
         added.m_hash = hash;
         added.m_value = member;
     }
-    value = finishDictionary(base, depth);
-    return outcome;
+    return finishDictionary(base, depth);
 }
 
-bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, std::uint32_t hash,
-                                  unsigned depth)
+// Also gives the key's hash, to store with it.
+bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
+                                  std::uint32_t& hash)
 {
+    hash = HashJsonKey(key);
     const std::size_t count = m_members.size() - base;
-    if (count < kLinearDuplicateCheck) {
-        for (std::size_t i = base; i < m_members.size(); ++i) {
-            const Dictionary::Member& member = m_members[i];
-            if (member.m_hash == hash && member.key() == key)
+    if (count < Dictionary::kLinearLimit) {
+        const std::size_t end = m_hashes.size();
+        for (std::size_t i = jsonscan::FindEqual32(m_hashes.data(), base, end, hash); i < end;
+             i = jsonscan::FindEqual32(m_hashes.data(), i + 1, end, hash)) {
+            if (m_members[i].key() == key)
                 return true;
         }
         return false;
@@ -312,9 +331,9 @@ bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, std
             slot = (slot + 1) & mask;
         slots[slot] = number + 1;
     };
-    // The slots are built when the object reaches the linear limit, and grown to keep at most
+    // The slots are built when the object grows past the linear limit, and grown to keep at most
     // half of them in use; every member but the one being checked is in them.
-    if (count == kLinearDuplicateCheck || count * 2 > slots.size()) {
+    if (count == Dictionary::kLinearLimit || count * 2 > slots.size()) {
         slots.assign(std::bit_ceil(count * 4), 0);
         for (std::uint32_t number = 0; number < count; ++number)
             insert(number);
@@ -337,10 +356,19 @@ JsonValue JsonTreeBuilder::finishDictionary(std::size_t base, unsigned depth)
 {
     const std::size_t count = m_members.size() - base;
     auto* dictionary = new (m_arena.allocate(sizeof(Dictionary), alignof(Dictionary))) Dictionary;
-    if (count != 0) {
-        auto* members = m_arena.allocateArray<Dictionary::Member>(count);
-        std::memcpy(static_cast<void*>(members), m_members.data() + base,
-                    count * sizeof(Dictionary::Member));
+    if (count == 0)
+        return JsonValue::fromDictionary(*dictionary);
+    auto* members = m_arena.allocateArray<Dictionary::Member>(count);
+    std::memcpy(static_cast<void*>(members), m_members.data() + base,
+                count * sizeof(Dictionary::Member));
+    dictionary->m_members = members;
+    dictionary->m_count = static_cast<std::uint32_t>(count);
+    m_members.resize(base);
+    m_hashes.resize(base);
+    // An object that has outgrown the linear search gets an index.
+    const bool hashed = depth < m_openIndexes.size() && !m_openIndexes[depth].empty();
+    if (hashed) {
+        m_openIndexes[depth].clear();
         const std::size_t slots = std::bit_ceil(count * 2);
         auto* index = m_arena.allocateArray<std::uint32_t>(slots);
         std::memset(index, 0, slots * sizeof(std::uint32_t));
@@ -351,32 +379,24 @@ JsonValue JsonTreeBuilder::finishDictionary(std::size_t base, unsigned depth)
                 slot = (slot + 1) & mask;
             index[slot] = static_cast<std::uint32_t>(number + 1);
         }
-        dictionary->m_members = members;
-        dictionary->m_count = static_cast<std::uint32_t>(count);
         dictionary->m_indexMask = static_cast<std::uint32_t>(mask);
         dictionary->m_index = index;
-        m_members.resize(base);
     }
-    if (depth < m_openIndexes.size())
-        m_openIndexes[depth].clear();
     return JsonValue::fromDictionary(*dictionary);
 }
 
-JsonTreeBuilder::Outcome JsonTreeBuilder::ReadArray(JsonValue& value, unsigned depth)
+JsonValue JsonTreeBuilder::ReadArray(unsigned depth)
 {
     const std::size_t base = m_items.size();
-    Outcome outcome = Outcome::Ok;
     ++m_pos; // the "["
     while (!closesOrSkipsComma(u']')) {
         const std::size_t itemStart = m_pos;
-        JsonValue item;
-        const Outcome read = ReadValue(item, depth);
-        if (read == Outcome::Stopped) {
-            outcome = read;
-            break;
-        }
-        if (read != Outcome::Ok) {
-            addFailure(describe(read), next20());
+        const JsonValue item = ReadValue(depth);
+        if (m_raised != Outcome::Ok) [[unlikely]] {
+            if (m_raised != Outcome::Stopped) {
+                addFailure(describe(m_raised), next20());
+                m_raised = Outcome::Ok;
+            }
             break;
         }
         // An item that read nothing would be read again at the same place on every pass: the
@@ -388,8 +408,7 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadArray(JsonValue& value, unsigned d
         }
         m_items.push_back(item);
     }
-    value = finishCollection(base);
-    return outcome;
+    return finishCollection(base);
 }
 
 JsonValue JsonTreeBuilder::finishCollection(std::size_t base)
@@ -475,6 +494,13 @@ JsonValue JsonTreeBuilder::ReadString()
 {
     const char16_t quote = m_text[m_pos];
     ++m_pos;
+    // Most strings hold no escape: they are copied straight from the text.
+    const std::size_t stop = jsonscan::FindStringStop(m_text, m_pos, m_size, quote);
+    if (stop < m_size && m_text[stop] == quote) {
+        const std::u16string_view text(m_text + m_pos, stop - m_pos);
+        m_pos = stop + 1;
+        return JsonValue::fromText({copyPiece(text), text.size()});
+    }
     m_string.clear();
     while (m_pos < m_size) {
         const std::size_t end = jsonscan::FindStringStop(m_text, m_pos, m_size, quote);
@@ -541,12 +567,13 @@ JsonValue JsonTreeBuilder::ReadString()
     return JsonValue::fromText({m_arena.copyText(text), text.size()});
 }
 
-JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
+JsonValue JsonTreeBuilder::ReadNumber()
 {
+    JsonValue value;
     const std::size_t plainEnd = jsonnumber::ReadPlain(m_text, m_pos, m_size, value);
     if (plainEnd != m_pos) {
         m_pos = plainEnd;
-        return Outcome::Ok;
+        return value;
     }
     std::size_t end = m_pos;
     bool isDouble = false;
@@ -559,8 +586,7 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
     m_pos = end;
     if (end >= m_size) {
         // The text ends inside the run: nothing is converted.
-        value = JsonValue();
-        return Outcome::Ok;
+        return JsonValue();
     }
     const std::size_t size = end - start;
     char small[64];
@@ -573,13 +599,15 @@ JsonTreeBuilder::Outcome JsonTreeBuilder::ReadNumber(JsonValue& value)
         run[i] = static_cast<char>(m_text[start + i]);
     switch (jsonnumber::ConvertRun(std::string_view(run, size), isDouble, value)) {
     case jsonnumber::Conversion::Ok:
-        return Outcome::Ok;
+        return value;
     case jsonnumber::Conversion::Invalid:
-        return Outcome::InvalidNumber;
+        m_raised = Outcome::InvalidNumber;
+        break;
     case jsonnumber::Conversion::OutOfRange:
+        m_raised = Outcome::NumberOutOfRange;
         break;
     }
-    return Outcome::NumberOutOfRange;
+    return JsonValue();
 }
 
 JsonValue JsonTreeBuilder::ReadBoolean()

@@ -19,37 +19,21 @@ inline unsigned firstSet(unsigned mask) noexcept
 }
 #endif
 
-/// The first unit that is not a tab, line end, space or parenthesis.
-inline std::size_t SkipBlanks(const char16_t* text, std::size_t pos, std::size_t size) noexcept
+/// The first unit that is not a space.
+inline std::size_t SkipSpaces(const char16_t* text, std::size_t pos, std::size_t size) noexcept
 {
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi16(' ');
-    const __m128i tab = _mm_set1_epi16('\t');
-    const __m128i lineFeed = _mm_set1_epi16('\n');
-    const __m128i carriageReturn = _mm_set1_epi16('\r');
-    const __m128i open = _mm_set1_epi16('(');
-    const __m128i close = _mm_set1_epi16(')');
     for (; pos + 8 <= size; pos += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        const __m128i spaces = _mm_cmpeq_epi16(units, space);
-        // Indentation is spaces alone: one comparison passes a whole block of it.
-        if (_mm_movemask_epi8(spaces) == 0xffff)
-            continue;
-        __m128i blank = _mm_or_si128(spaces, _mm_cmpeq_epi16(units, tab));
-        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, lineFeed));
-        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, carriageReturn));
-        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, open));
-        blank = _mm_or_si128(blank, _mm_cmpeq_epi16(units, close));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xffffu;
-        if (other != 0)
-            return pos + firstSet(other);
+        const unsigned spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, space)));
+        if (spaces != 0xffff)
+            return pos + firstSet(~spaces & 0xffffu);
     }
 #endif
-    for (; pos < size; ++pos) {
-        const char16_t c = text[pos];
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'(' && c != u')')
-            break;
-    }
+    while (pos < size && text[pos] == u' ')
+        ++pos;
     return pos;
 }
 
@@ -98,6 +82,27 @@ inline std::size_t FindStringStop(const char16_t* text, std::size_t pos, std::si
 #endif
     for (; pos < size; ++pos) {
         if (text[pos] == quote || text[pos] == u'\\')
+            break;
+    }
+    return pos;
+}
+
+/// The first of @p values[pos, size) equal to @p wanted, or @p size.
+inline std::size_t FindEqual32(const std::uint32_t* values, std::size_t pos, std::size_t size,
+                               std::uint32_t wanted) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i wantedVector = _mm_set1_epi32(static_cast<int>(wanted));
+    for (; pos + 4 <= size; pos += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + pos));
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(four, wantedVector)));
+        if (mask != 0)
+            return pos + static_cast<unsigned>(__builtin_ctz(mask)) / 4;
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (values[pos] == wanted)
             break;
     }
     return pos;

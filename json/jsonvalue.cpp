@@ -7,62 +7,6 @@
 
 namespace kolvenar {
 
-JsonValue JsonValue::null() noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Null;
-    return value;
-}
-
-JsonValue JsonValue::boolean(bool flag) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Boolean;
-    value.m_boolean = flag;
-    return value;
-}
-
-JsonValue JsonValue::integer(std::int32_t number) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Integer;
-    value.m_integer = number;
-    return value;
-}
-
-JsonValue JsonValue::real(double number) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Double;
-    value.m_double = number;
-    return value;
-}
-
-JsonValue JsonValue::fromText(std::u16string_view text) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Text;
-    value.m_text = text.data();
-    value.m_size = static_cast<std::uint32_t>(text.size());
-    return value;
-}
-
-JsonValue JsonValue::fromDictionary(const Dictionary& dictionary) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Dictionary;
-    value.m_dictionary = &dictionary;
-    return value;
-}
-
-JsonValue JsonValue::fromCollection(const Collection& collection) noexcept
-{
-    JsonValue value;
-    value.m_kind = Kind::Collection;
-    value.m_collection = &collection;
-    return value;
-}
-
 bool JsonValue::equalsFalse() const noexcept
 {
     switch (m_kind) {
@@ -121,9 +65,14 @@ const Collection* JsonValue::collection() const noexcept
 
 const JsonValue* Dictionary::find(std::u16string_view key) const noexcept
 {
-    if (m_count == 0)
-        return nullptr;
     const std::uint32_t hash = HashJsonKey(key);
+    if (m_index == nullptr) {
+        for (const Member& member : *this) {
+            if (member.m_hash == hash && member.key() == key)
+                return &member.m_value;
+        }
+        return nullptr;
+    }
     for (std::uint32_t slot = hash & m_indexMask;; slot = (slot + 1) & m_indexMask) {
         const std::uint32_t entry = m_index[slot];
         if (entry == 0)
@@ -137,8 +86,10 @@ const JsonValue* Dictionary::find(std::u16string_view key) const noexcept
 std::size_t Dictionary::lookupSteps() const noexcept
 {
     // A member's lookup starts at its hash's slot and walks to where it is stored.
+    if (m_index == nullptr)
+        return std::size_t(m_count) * (m_count + 1) / 2;
     std::size_t steps = 0;
-    for (std::uint32_t slot = 0; slot <= m_indexMask && m_count != 0; ++slot) {
+    for (std::uint32_t slot = 0; slot <= m_indexMask; ++slot) {
         const std::uint32_t entry = m_index[slot];
         if (entry != 0)
             steps += ((slot - m_members[entry - 1].m_hash) & m_indexMask) + 1;

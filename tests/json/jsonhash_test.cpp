@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,13 +78,64 @@ TEST(JsonHash, CollidingKeysReadInLinearTime)
     EXPECT_FALSE(dictionary->contains(std::u16string(8 * 14, u'b')));
 }
 
+// Short keys that a sum of their pairs of units cannot tell apart: the same eight pairs in 2^14
+// orders. A hash that gave every pair the same multiplier would send them all to one slot.
+TEST(JsonHash, ShortKeysOfTheSamePairsInOtherOrdersSpread)
+{
+    std::u16string pairs[8];
+    for (int i = 0; i < 8; ++i)
+        pairs[i] = {char16_t(u'a' + i), char16_t(u'A' + i)};
+    int order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<std::u16string> keys;
+    while (keys.size() < (1u << 14)) {
+        std::u16string key;
+        for (int i : order)
+            key += pairs[i];
+        keys.push_back(std::move(key));
+        std::next_permutation(std::begin(order), std::end(order));
+    }
+    std::u16string text = u"{";
+    for (const std::u16string& key : keys)
+        text += u"\"" + key + u"\":1,";
+    text.back() = u'}';
+
+    const JsonReadResult read = ReadJsonWithErrors(text);
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(read.errors, u"");
+    const Dictionary* dictionary = read.document->dictionary();
+    ASSERT_EQ(dictionary->count(), keys.size());
+    EXPECT_LT(dictionary->lookupSteps(), 3 * keys.size());
+    for (std::size_t i = 0; i < keys.size(); i += 101)
+        EXPECT_TRUE(dictionary->contains(keys[i]));
+}
+
+// The length is part of a short key's hash: a key and the same key followed by U+0000 units
+// (which add nothing to a sum of products) differ under every key of the hash.
+TEST(JsonHash, LengthCountsInShortKeys)
+{
+    const std::u16string_view keys[] = {
+        std::u16string_view(u"", 0),     std::u16string_view(u"\0", 1),
+        std::u16string_view(u"\0\0", 2), std::u16string_view(u"a", 1),
+        std::u16string_view(u"a\0", 2),  std::u16string_view(u"a\0\0\0", 4)};
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const JsonHashKey hashKey(seed, seed * 0x9e3779b97f4a7c15ull);
+        std::set<std::uint32_t> hashes;
+        for (const std::u16string_view key : keys)
+            hashes.insert(HashJsonKey(key, hashKey));
+        EXPECT_EQ(hashes.size(), std::size(keys)) << seed;
+    }
+}
+
 // The hash is keyed: another key gives other values, and the process's key is neither zero nor
 // changing between calls.
 TEST(JsonHash, KeyChangesTheValues)
 {
     const JsonHashKey first{1, 2};
     const JsonHashKey second{3, 4};
-    const std::u16string_view names[] = {u"", u"state", u"data", u"file_name", u"\u6587\u4ef6"};
+    // Short keys and one past the short-key limit, which takes SipHash.
+    const std::u16string_view names[] = {
+        u"",          u"state",        u"data",
+        u"file_name", u"\u6587\u4ef6", u"profile_background_image_url_https"};
     int differing = 0;
     for (const std::u16string_view name : names) {
         SCOPED_TRACE(std::string(name.begin(), name.end()));
@@ -89,7 +143,7 @@ TEST(JsonHash, KeyChangesTheValues)
         differing += HashJsonKey(name, first) != HashJsonKey(name, second);
         EXPECT_EQ(HashJsonKey(name), HashJsonKey(name, ProcessJsonHashKey()));
     }
-    EXPECT_EQ(differing, 5);
+    EXPECT_EQ(differing, 6);
     EXPECT_FALSE(ProcessJsonHashKey().k0 == 0 && ProcessJsonHashKey().k1 == 0);
 }
 

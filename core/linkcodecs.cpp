@@ -179,10 +179,14 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
             inside = _mm_movemask_epi8(
                 _mm_packs_epi16(units(_mm_loadu_si128(at)), units(_mm_loadu_si128(at + 1))));
         }
-        if (inside != 0xFFFF)
+        if (inside != 0xFFFF) {
+            // Everything in front of the first unit outside is a symbol: the search for the
+            // end goes on from there.
+            end += static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(inside)));
             break;
+        }
     }
-#endif
+#else
     for (; end + kBlock <= payload.size(); end += kBlock) {
         unsigned stop = 0;
         for (size_t k = 0; k < kBlock; ++k) {
@@ -193,6 +197,7 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
         if (stop)
             break;
     }
+#endif
     for (; end < payload.size(); ++end) {
         const char16_t c = Unit(payload[end]);
         if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)) || (dataOnly && c == u'='))

@@ -138,12 +138,13 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 
 PayloadText ReadPayload(std::string_view bytes, const CodePage& codePage)
 {
-    if (codePage.asciiCompatible() && IsAscii(bytes))
+    const bool ascii = IsAscii(bytes);
+    if (ascii && codePage.asciiCompatible())
         return {WidenAscii(bytes), TextEncoding::Utf8};
     std::optional<std::u16string> utf8 = DecodeUtf8(bytes);
     std::u16string local = codePage.toText(bytes);
-    if (!utf8 || IsAscii(bytes))
-        return {std::move(local), IsAscii(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage};
+    if (!utf8 || ascii)
+        return {std::move(local), ascii ? TextEncoding::Utf8 : TextEncoding::CodePage};
     if (local.find(u'\uFFFD') != std::u16string::npos)
         return {std::move(*utf8), TextEncoding::Utf8}; // not valid in the code page at all
     const bool gbk = IsGbkFamily(codePage.name());

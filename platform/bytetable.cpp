@@ -69,6 +69,9 @@ std::unique_ptr<ByteTable> ByteTable::Read(iconv_t decoder)
     }
     if (leads.size() > 255)
         return nullptr;
+    table->m_asciiReadAsItself = true;
+    for (unsigned b = 0; b < 0x80; ++b)
+        table->m_asciiReadAsItself = table->m_asciiReadAsItself && table->m_single[b] == b;
     table->m_pairs.assign(leads.size() * 256, kRefused);
     for (size_t slot = 0; slot < leads.size(); ++slot) {
         for (unsigned t = 0; t < 256; ++t) {
@@ -126,6 +129,21 @@ void ByteTable::decode(std::string_view bytes, std::u16string& text) const
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
+#if defined(__SSE2__)
+        // Runs of ASCII, sixteen bytes a step, read as themselves: no byte of one is a lead.
+        while (m_asciiReadAsItself && i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+            out += 16;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+#endif
         const char16_t c = m_single[p[i]];
         if (c < kLead) {
             *out++ = c;

@@ -66,7 +66,8 @@ private:
     // By character: 0 none, 0x100 | byte for one byte, lead << 8 | trail for two (a lead is
     // never below 0x80 where characters of two bytes exist).
     std::vector<std::uint16_t> m_bytes;
-    bool m_asciiAsItself = false; // the 128 ASCII characters are their own bytes
+    bool m_asciiAsItself = false;     // the 128 ASCII characters are their own bytes
+    bool m_asciiReadAsItself = false; // and the 128 ASCII bytes read as themselves
 };
 
 } // namespace kolvenar

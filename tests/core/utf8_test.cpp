@@ -85,9 +85,13 @@ TEST(Utf8, RoundTripsRandomText)
         std::u16string text;
         const size_t size = rng() % 80;
         while (text.size() < size) {
-            const unsigned kind = rng() % 4;
+            const unsigned kind = rng() % 5;
             if (kind == 0) {
                 text.push_back(static_cast<char16_t>(rng() % 0x80));
+            } else if (kind == 4) {
+                // A run of ASCII, which the writer copies eight units a step.
+                for (size_t k = 1 + rng() % 20; k > 0; --k)
+                    text.push_back(static_cast<char16_t>(rng() % 0x80));
             } else if (kind == 1) {
                 text.push_back(static_cast<char16_t>(0x80 + rng() % 0x780));
             } else if (kind == 2) {

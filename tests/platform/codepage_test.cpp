@@ -186,9 +186,13 @@ TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
     const auto randomBytes = [&rng](size_t size) {
         std::string bytes;
         while (bytes.size() < size) {
-            switch (rng() % 4) {
+            switch (rng() % 5) {
             case 0:
                 bytes.push_back(static_cast<char>('a' + rng() % 26));
+                break;
+            case 4: // a run of ASCII, which the tables read sixteen bytes a step
+                for (size_t k = 1 + rng() % 40; k > 0 && bytes.size() < size; --k)
+                    bytes.push_back(static_cast<char>(rng() % 0x80));
                 break;
             case 1: // a GBK-like pair
                 bytes.push_back(static_cast<char>(0x81 + rng() % 0x7E));

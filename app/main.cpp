@@ -3,13 +3,17 @@
 //   --screenshot FILE        write a PNG of the window once it has painted, then end
 //   --quit-after-first-frame end once the window has painted (start-up measurements)
 //   --print-boxes            print the five address boxes on standard output whenever
-//                            the window has taken a text of its own or a later start (tests)
+//                            the window has taken a text of its own or a later start (tests);
+//                            before them the later start's launch tokens, when it had any
+//                            (XDG_ACTIVATION_TOKEN=…, DESKTOP_STARTUP_ID=…)
 #include "app/commandline.h"
 #include "app/firstframe.h"
 #include "platform/codepage.h"
 #include "platform/echosocket.h"
 #include "platform/hostresolver.h"
 #include "platform/httpclient.h"
+#include "platform/launchtokens.h"
+#include "platform/qt/launchactivation.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
 #include "platform/qt/schemehandlerlauncher.h"
@@ -30,19 +34,24 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QStringList>
 
 #include <cstdio>
 #include <iostream>
 #include <latch>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace kolvenar;
 
 namespace {
 
-void PrintBoxes(const Form1& form)
+void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
 {
+    if (!launch.activationToken.empty())
+        std::printf("XDG_ACTIVATION_TOKEN=%s\n", launch.activationToken.c_str());
+    if (!launch.startupId.empty())
+        std::printf("DESKTOP_STARTUP_ID=%s\n", launch.startupId.c_str());
     for (int n = 1; n <= 5; ++n)
         std::printf("Text%d=%s\n", n, form.textBox(n)->text().toUtf8().constData());
     std::printf("\n");
@@ -55,6 +64,8 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Before Qt starts, which takes DESKTOP_STARTUP_ID for a window of its own.
+    const instance::LaunchTokens launch = instance::LaunchTokensFromEnvironment();
 
     // On Wayland the clipboard route decides the Qt platform, so it comes first.
     const std::unique_ptr<wayland::DataControlWatcher> watcher =
@@ -86,19 +97,21 @@ int main(int argc, char** argv)
     // ends here, before any start-up check, tray icon or window of its own.
     SingleInstance instance(command.standsAlone() ? QString()
                                                   : SingleInstance::DefaultSocketPath());
-    if (instance.handOverOrListen(command.text))
+    // The running window ends this start's launch (its feedback, its activation).
+    if (instance.handOverOrListen(command.text, launch))
         return 0;
     // Texts that arrive before the window is up wait for it.
-    QStringList waiting;
+    std::vector<std::pair<QString, instance::LaunchTokens>> waiting;
     Form1* ready = nullptr;
-    const auto take = [&](const QString& text) {
+    const auto take = [&](const QString& text, const instance::LaunchTokens& handed) {
         if (!ready) {
-            waiting.push_back(text);
+            waiting.emplace_back(text, handed);
             return;
         }
         ready->takeHandedText(text);
+        ActivateForLaunch(*ready, handed);
         if (command.printBoxes)
-            PrintBoxes(*ready);
+            PrintBoxes(*ready, handed);
     };
     QObject::connect(&instance, &SingleInstance::textReceived, take);
 
@@ -156,10 +169,11 @@ int main(int argc, char** argv)
     });
     form.show();
     ready = &form;
+    // This start's own launch is Qt's to complete, with the window's first showing.
     if (!command.text.isEmpty())
-        take(command.text);
-    for (const QString& text : std::exchange(waiting, {}))
-        take(text);
+        take(command.text, {});
+    for (const auto& [text, handed] : std::exchange(waiting, {}))
+        take(text, handed);
     const int result = QApplication::exec();
     return status ? status : result;
 }

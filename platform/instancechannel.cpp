@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -65,6 +66,51 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+/// The low `bytes` bytes of `value`, most significant first.
+std::string BigEndian(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out += static_cast<char>(value >> shift);
+    return out;
+}
+
+uint32_t FromBigEndian(std::string_view bytes)
+{
+    uint32_t value = 0;
+    for (char c : bytes)
+        value = value << 8 | static_cast<unsigned char>(c);
+    return value;
+}
+
+/// Appends to `into` what `bytes` has of the `size` it should hold; whether it is whole.
+bool Fill(std::string& into, size_t size, std::string_view& bytes)
+{
+    const size_t take = std::min(bytes.size(), size - into.size());
+    into.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    return into.size() == size;
+}
+
+enum class Answer { Confirmed, ClosedUnconfirmed, None };
+
+Answer AwaitConfirmation(int fd, int timeoutMs)
+{
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready != 1)
+        return Answer::None;
+    char answer = 0;
+    const ssize_t got = ::recv(fd, &answer, 1, 0);
+    if (got == 1 && answer == kAcknowledge)
+        return Answer::Confirmed;
+    // Closed, or reset by a close with the message unread.
+    return got == 0 || (got < 0 && errno == ECONNRESET) ? Answer::ClosedUnconfirmed : Answer::None;
+}
+
 std::string SafeName(std::string_view name)
 {
     const size_t slash = name.rfind('/');
@@ -93,16 +139,28 @@ std::string SocketPath(std::string_view runtimeDir, std::string_view waylandDisp
     return path + "kolvenar-" + session + ".socket";
 }
 
-std::string FrameMessage(std::string_view utf8)
+std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch)
 {
-    const auto length = static_cast<uint32_t>(utf8.size());
-    std::string message{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
-                        static_cast<char>(length >> 8), static_cast<char>(length)};
+    const auto usable = [](const std::string& token) {
+        return IsUsableLaunchToken(token) ? std::string_view(token) : std::string_view();
+    };
+    const std::string_view token = usable(launch.activationToken);
+    const std::string_view startupId = usable(launch.startupId);
+    const bool withTokens = !token.empty() || !startupId.empty();
+    std::string message =
+        BigEndian(static_cast<uint32_t>(utf8.size()) | (withTokens ? kLaunchTokensFlag : 0), 4);
     message += utf8;
+    if (withTokens) {
+        for (std::string_view field : {token, startupId}) {
+            message += BigEndian(static_cast<uint32_t>(field.size()), 2);
+            message += field;
+        }
+    }
     return message;
 }
 
-Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeoutMs)
+Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeoutMs,
+                       const LaunchTokens& launch)
 {
     const std::optional<sockaddr_un> address = Address(path);
     if (!address)
@@ -112,16 +170,21 @@ Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeo
         return Delivery::Failed;
     if (!Connect(fd.get(), *address))
         return errno == ENOENT || errno == ECONNREFUSED ? Delivery::NoInstance : Delivery::Failed;
-    if (utf8.size() > kMaxTextBytes || !WriteAll(fd.get(), FrameMessage(utf8)))
+    const std::string message = utf8.size() <= kMaxTextBytes ? FrameMessage(utf8, launch) : "";
+    if (message.empty() || !WriteAll(fd.get(), message))
         return Delivery::Failed;
-    pollfd wait{fd.get(), POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&wait, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    char answer = 0;
-    if (ready == 1 && ::recv(fd.get(), &answer, 1, 0) == 1 && answer == kAcknowledge)
+    switch (AwaitConfirmation(fd.get(), timeoutMs)) {
+    case Answer::Confirmed:
         return Delivery::Delivered;
+    case Answer::ClosedUnconfirmed:
+        // A window that does not know the tokens refuses the message whole, so it took
+        // nothing: the text alone goes once more.
+        if (FromBigEndian(std::string_view(message).substr(0, 4)) & kLaunchTokensFlag)
+            return HandToRunning(path, utf8, timeoutMs);
+        return Delivery::Failed;
+    case Answer::None:
+        return Delivery::Failed;
+    }
     return Delivery::Failed;
 }
 
@@ -158,32 +221,60 @@ bool PeerIsSameUser(int fd)
 
 MessageReader::State MessageReader::feed(std::string_view bytes)
 {
-    while (m_state == State::NeedMore && !bytes.empty()) {
-        if (!m_length) {
-            m_header[m_headerRead++] = static_cast<unsigned char>(bytes.front());
-            bytes.remove_prefix(1);
-            if (m_headerRead < 4)
-                continue;
-            const size_t length = size_t{m_header[0]} << 24 | size_t{m_header[1]} << 16 |
-                                  size_t{m_header[2]} << 8 | size_t{m_header[3]};
-            if (length > kMaxTextBytes) {
+    while (m_state == State::NeedMore) {
+        switch (m_stage) {
+        case Stage::Header: {
+            if (!Fill(m_field, 4, bytes))
+                return m_state;
+            const uint32_t header = FromBigEndian(m_field);
+            m_field.clear();
+            m_withTokens = (header & kLaunchTokensFlag) != 0;
+            m_length = header & ~kLaunchTokensFlag;
+            if (m_length > kMaxTextBytes) {
                 m_state = State::Refused;
                 break;
             }
-            m_length = length;
-            m_text.reserve(length);
-        } else {
-            const size_t take = std::min(bytes.size(), *m_length - m_text.size());
-            m_text.append(bytes.substr(0, take));
-            bytes.remove_prefix(take);
+            m_text.reserve(m_length);
+            m_stage = Stage::Text;
+            break;
         }
-        if (m_length && m_text.size() == *m_length)
+        case Stage::Text:
+            if (!Fill(m_text, m_length, bytes))
+                return m_state;
+            m_stage = m_withTokens ? Stage::TokenLength : Stage::End;
+            break;
+        case Stage::TokenLength:
+        case Stage::StartupIdLength:
+            if (!Fill(m_field, 2, bytes))
+                return m_state;
+            m_length = FromBigEndian(m_field);
+            m_field.clear();
+            m_stage = m_stage == Stage::TokenLength ? Stage::Token : Stage::StartupId;
+            break;
+        case Stage::Token:
+        case Stage::StartupId: {
+            // Read whole (at most 64 KiB) even when it is not usable: the text still counts.
+            if (!Fill(m_field, m_length, bytes))
+                return m_state;
+            std::string& token =
+                m_stage == Stage::Token ? m_launch.activationToken : m_launch.startupId;
+            if (IsUsableLaunchToken(m_field))
+                token = m_field;
+            m_field.clear();
+            m_stage = m_stage == Stage::Token ? Stage::StartupIdLength : Stage::End;
+            break;
+        }
+        case Stage::End:
             m_state = State::Done;
+            break;
+        }
     }
     if (m_state == State::Done && !bytes.empty())
         m_state = State::Refused; // one message per connection
-    if (m_state == State::Refused)
+    if (m_state == State::Refused) {
         m_text.clear();
+        m_launch = {};
+    }
     return m_state;
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/launchtokens.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,12 @@ enum class Delivery {
     Failed,     // someone listens but did not confirm within the time allowed
 };
 
-/// Hands `utf8` to the window listening at `path` and waits up to `timeoutMs` for its
-/// confirmation. A text over kMaxTextBytes is not sent (Failed).
-Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeoutMs);
+/// Hands `utf8`, with the launch's tokens, to the window listening at `path` and waits up
+/// to `timeoutMs` for its confirmation. A text over kMaxTextBytes is not sent (Failed). A
+/// window that closes on the tokens unconfirmed (one from before they were carried) is
+/// handed the text once more without them.
+Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeoutMs,
+                       const LaunchTokens& launch = {});
 
 /// A listening socket at `path` (non-blocking, close-on-exec, only the user may connect):
 /// a socket file nobody answers on is taken over. -1 when another window listens there
@@ -37,30 +41,43 @@ int ListenAt(const std::string& path);
 /// Whether the peer of a connected socket runs as the same user as this process.
 bool PeerIsSameUser(int fd);
 
+/// Set in a message's length header when the launch's tokens follow its text.
+inline constexpr uint32_t kLaunchTokensFlag = uint32_t{1} << 31;
+
 /// One message as it arrives: a 4-byte big-endian length, then that many bytes of UTF-8.
+/// With kLaunchTokensFlag in the length, the text is followed by the activation token and
+/// the startup id, each a 2-byte big-endian length and its bytes (empty when absent).
 class MessageReader {
 public:
     enum class State { NeedMore, Done, Refused };
 
     /// Takes bytes as they arrive. Refused for a length over kMaxTextBytes or bytes after
-    /// the message; the text is then never given.
+    /// the message; the text is then never given. A token that is not usable is dropped
+    /// and the text still given.
     State feed(std::string_view bytes);
     State state() const { return m_state; }
     /// The text once Done.
     const std::string& text() const { return m_text; }
+    /// The launch's usable tokens once Done.
+    const LaunchTokens& launch() const { return m_launch; }
 
 private:
+    enum class Stage { Header, Text, TokenLength, Token, StartupIdLength, StartupId, End };
+
     State m_state = State::NeedMore;
-    unsigned char m_header[4] = {};
-    size_t m_headerRead = 0;
-    std::optional<size_t> m_length;
+    Stage m_stage = Stage::Header;
+    bool m_withTokens = false;
+    size_t m_length = 0; // of the text or token being read
+    std::string m_field; // a header or token being read
     std::string m_text;
+    LaunchTokens m_launch;
 };
 
 /// The byte a window answers once it has taken a message.
 inline constexpr char kAcknowledge = '\x06';
 
-/// The message for `utf8`: its length header and the bytes.
-std::string FrameMessage(std::string_view utf8);
+/// The message for `utf8`: its length header and the bytes, and the launch's tokens when
+/// it has usable ones (one that is not usable is sent empty).
+std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch = {});
 
 } // namespace kolvenar::instance

@@ -26,7 +26,9 @@ constexpr int kMaxConnections = 8;
 /// One connection of a later start: reads its message, confirms, closes.
 class Connection final : public QObject {
 public:
-    Connection(int fd, SingleInstance* owner, std::function<void(const QString&)> deliver)
+    using Deliver = std::function<void(const QString&, const instance::LaunchTokens&)>;
+
+    Connection(int fd, SingleInstance* owner, Deliver deliver)
         : QObject(owner), m_fd(fd), m_deliver(std::move(deliver)),
           m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
     {
@@ -57,8 +59,9 @@ private:
         case instance::MessageReader::State::Done:
             ::send(m_fd, &instance::kAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             const QString text = QString::fromUtf8(m_reader.text());
+            const instance::LaunchTokens launch = m_reader.launch();
             finish();
-            m_deliver(text);
+            m_deliver(text, launch);
             return;
         }
     }
@@ -70,7 +73,7 @@ private:
     }
 
     int m_fd;
-    std::function<void(const QString&)> m_deliver;
+    Deliver m_deliver;
     QSocketNotifier* m_notifier;
     instance::MessageReader m_reader;
 };
@@ -101,7 +104,7 @@ SingleInstance::~SingleInstance()
     }
 }
 
-bool SingleInstance::handOverOrListen(const QString& text)
+bool SingleInstance::handOverOrListen(const QString& text, const instance::LaunchTokens& launch)
 {
     if (m_socketPath.isEmpty())
         return false;
@@ -110,7 +113,7 @@ bool SingleInstance::handOverOrListen(const QString& text)
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     lock.tryLock(kConfirmMilliseconds);
     const instance::Delivery delivery =
-        instance::HandToRunning(path, text.toStdString(), kConfirmMilliseconds);
+        instance::HandToRunning(path, text.toStdString(), kConfirmMilliseconds, launch);
     if (delivery == instance::Delivery::Delivered)
         return true;
     m_listener = instance::ListenAt(path);
@@ -132,7 +135,9 @@ void SingleInstance::acceptConnections()
             ::close(fd);
             continue;
         }
-        new Connection(fd, this, [this](const QString& text) { emit textReceived(text); });
+        new Connection(fd, this, [this](const QString& text, const instance::LaunchTokens& launch) {
+            emit textReceived(text, launch);
+        });
     }
 }
 

@@ -61,6 +61,132 @@ TEST(MessageReader, FramesAsTheyArrive)
     }
 }
 
+/// The message a start with launch tokens sends, put together by hand: the fields as
+/// they stand, usable or not.
+std::string FrameWithTokens(const std::string& text, const std::string& token,
+                            const std::string& startupId)
+{
+    std::string bytes = Header(static_cast<uint32_t>(text.size()) | kLaunchTokensFlag) + text;
+    for (const std::string& field : {token, startupId})
+        bytes += Header(static_cast<uint32_t>(field.size())).substr(2) + field;
+    return bytes;
+}
+
+TEST(MessageReader, LaunchTokensTravelWithTheText)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        MessageReader::State state;
+        LaunchTokens launch; // what arrives
+    };
+    const std::string link = "thunder://QUFodHRwOi8vYS9iLnJhclpa";
+    const std::string wayland = "sway-7f3a9c";
+    const std::string x11 = "icewm-1234-host-kolvenar-0_TIME5678";
+    const std::string longest(kMaxLaunchTokenBytes, 't');
+    const std::string tooLong(kMaxLaunchTokenBytes + 1, 't');
+    using S = MessageReader::State;
+    const Row rows[] = {
+        {"both", FrameMessage(link, {wayland, x11}), S::Done, {wayland, x11}},
+        {"an activation token only", FrameMessage(link, {wayland, ""}), S::Done, {wayland, ""}},
+        {"a startup id only", FrameMessage(link, {"", x11}), S::Done, {"", x11}},
+        {"the longest token, and spaces",
+         FrameMessage(link, {longest, "a b"}),
+         S::Done,
+         {longest, "a b"}},
+        {"the empty text with a token", FrameMessage("", {wayland, ""}), S::Done, {wayland, ""}},
+        // Made by a start that is not this program's own:
+        {"an oversize token is dropped", FrameWithTokens(link, tooLong, x11), S::Done, {"", x11}},
+        {"the longest field a header can give",
+         FrameWithTokens(link, wayland, std::string(65535, 'x')),
+         S::Done,
+         {wayland, ""}},
+        {"a control character", FrameWithTokens(link, "tok\nen", x11), S::Done, {"", x11}},
+        {"a byte that is not ASCII",
+         FrameWithTokens(link, wayland, "id\xc3\xa9"),
+         S::Done,
+         {wayland, ""}},
+        {"a nul byte", FrameWithTokens(link, std::string("a\0b", 3), x11), S::Done, {"", x11}},
+        {"fields present but empty", FrameWithTokens(link, "", ""), S::Done, {}},
+        {"a token cut short", FrameWithTokens(link, wayland, x11).substr(0, 50), S::NeedMore, {}},
+        {"a length cut short", FrameWithTokens(link, wayland, x11).substr(0, 39), S::NeedMore, {}},
+        {"bytes after the tokens", FrameMessage(link, {wayland, x11}) + "x", S::Refused, {}},
+        {"an oversize text with tokens",
+         Header((kMaxTextBytes + 1) | kLaunchTokensFlag),
+         S::Refused,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageReader whole;
+        EXPECT_EQ(whole.feed(row.bytes), row.state);
+        MessageReader bytewise;
+        for (char c : row.bytes)
+            bytewise.feed(std::string_view(&c, 1));
+        EXPECT_EQ(bytewise.state(), row.state);
+        if (row.state == S::Done) {
+            for (const MessageReader* reader : {&whole, &bytewise}) {
+                // Every row but the empty text's carries the link.
+                EXPECT_EQ(reader->text(), row.bytes.find(link) == 4 ? link : "");
+                EXPECT_EQ(reader->launch(), row.launch);
+            }
+        } else {
+            EXPECT_TRUE(whole.launch().empty());
+        }
+    }
+}
+
+TEST(MessageReader, WithoutTokensTheMessageIsAsItWas)
+{
+    const std::string link = "qqdl://aHR0cDovL2EvYg==";
+    EXPECT_EQ(FrameMessage(link), Header(static_cast<uint32_t>(link.size())) + link);
+    // Tokens that are not usable are not sent at all: nothing is left to carry.
+    EXPECT_EQ(FrameMessage(link, {std::string(kMaxLaunchTokenBytes + 1, 'a'), "\x01"}),
+              FrameMessage(link));
+    // One that is usable goes; the other is sent empty.
+    MessageReader reader;
+    EXPECT_EQ(reader.feed(FrameMessage(link, {"ok", "bad\x7f"})), MessageReader::State::Done);
+    EXPECT_EQ(reader.launch(), (LaunchTokens{"ok", ""}));
+}
+
+TEST(LaunchTokens, OnlyPrintableAsciiOfBoundedLength)
+{
+    struct Row {
+        std::string token;
+        bool usable;
+    };
+    const Row rows[] = {
+        {"", false},
+        {"a", true},
+        {"kwin-1", true},
+        {"gnome-shell/Firefox/2345-3-host_TIME12345", true},
+        {"with space", true},
+        {"~!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}", true},
+        {std::string(kMaxLaunchTokenBytes, 'a'), true},
+        {std::string(kMaxLaunchTokenBytes + 1, 'a'), false},
+        {"tab\there", false},
+        {"line\n", false},
+        {"del\x7f", false},
+        {"\xe4\xb8\x8b", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token.substr(0, 40));
+        EXPECT_EQ(IsUsableLaunchToken(row.token), row.usable);
+    }
+}
+
+TEST(LaunchTokens, ReadFromTheEnvironment)
+{
+    ::setenv("XDG_ACTIVATION_TOKEN", "wayland-token", 1);
+    ::setenv("DESKTOP_STARTUP_ID", "x11\tid", 1);
+    EXPECT_EQ(LaunchTokensFromEnvironment(), (LaunchTokens{"wayland-token", ""}));
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
+    ::setenv("DESKTOP_STARTUP_ID", "x11-id_TIME1", 1);
+    EXPECT_EQ(LaunchTokensFromEnvironment(), (LaunchTokens{"", "x11-id_TIME1"}));
+    ::unsetenv("DESKTOP_STARTUP_ID");
+    EXPECT_TRUE(LaunchTokensFromEnvironment().empty());
+}
+
 TEST(SocketPath, OnePerGraphicalSession)
 {
     struct Row {
@@ -108,8 +234,8 @@ protected:
 
     /// Accepts connections on `listener` until one sends something (a start that only
     /// looks whether a window listens sends nothing), reads its message and confirms it
-    /// when `confirm`; returns what it read.
-    static std::string Serve(int listener, bool confirm)
+    /// when `confirm`; returns what it read, and its launch tokens in `launch`.
+    static std::string Serve(int listener, bool confirm, LaunchTokens* launch = nullptr)
     {
         for (;;) {
             pollfd wait{listener, POLLIN, 0};
@@ -132,6 +258,8 @@ protected:
             ::close(fd);
             if (!sent)
                 continue;
+            if (launch)
+                *launch = reader.launch();
             return reader.state() == MessageReader::State::Done && peerOk ? reader.text()
                                                                           : "(refused)";
         }
@@ -208,6 +336,76 @@ TEST_F(Channel, AnOversizeTextIsNotSent)
     char byte;
     EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
     ::close(fd);
+    ::close(listener);
+}
+
+TEST_F(Channel, TheLaunchTokensReachTheWindow)
+{
+    const int listener = ListenAt(path);
+    ASSERT_GE(listener, 0);
+    struct Row {
+        const char* name;
+        LaunchTokens sent;
+        LaunchTokens arrived;
+    };
+    const Row rows[] = {
+        {"both", {"sway-token", "icewm-1-host_TIME42"}, {"sway-token", "icewm-1-host_TIME42"}},
+        {"none", {}, {}},
+        {"a malformed one stays behind", {"tok\nen", "id_TIME1"}, {"", "id_TIME1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string served;
+        LaunchTokens launch{"(not", "served)"};
+        std::thread server([&] { served = Serve(listener, true, &launch); });
+        EXPECT_EQ(HandToRunning(path, "http://a/下载.rar", 10000, row.sent), Delivery::Delivered);
+        server.join();
+        EXPECT_EQ(served, "http://a/下载.rar");
+        EXPECT_EQ(launch, row.arrived);
+    }
+    ::close(listener);
+}
+
+// A window started before the tokens were carried refuses a message with them, as one
+// over its length bound, and takes nothing: the later start hands it the text alone.
+TEST_F(Channel, AWindowThatKnowsNoTokensStillGetsTheText)
+{
+    const int listener = ListenAt(path);
+    ASSERT_GE(listener, 0);
+    int refused = 0;
+    std::string served;
+    std::thread server([&] {
+        for (;;) {
+            pollfd wait{listener, POLLIN, 0};
+            if (::poll(&wait, 1, 10000) != 1)
+                return;
+            const int fd = ::accept(listener, nullptr, nullptr);
+            std::string bytes;
+            char buffer[4096];
+            ssize_t got;
+            while ((bytes.size() < 4 ||
+                    bytes.size() < 4u + ((uint8_t(bytes[2]) << 8) | uint8_t(bytes[3]))) &&
+                   (got = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) {
+                bytes.append(buffer, static_cast<size_t>(got));
+                if (bytes.size() >= 4 && (uint8_t(bytes[0]) & 0x80))
+                    break;
+            }
+            if (bytes.size() >= 4 && (uint8_t(bytes[0]) & 0x80)) {
+                ++refused; // over the length bound of the time: closed unconfirmed
+                ::close(fd);
+                continue;
+            }
+            ::send(fd, &kAcknowledge, 1, MSG_NOSIGNAL);
+            ::close(fd);
+            served = bytes.substr(4);
+            return;
+        }
+    });
+    EXPECT_EQ(HandToRunning(path, "qqdl://aHR0cDovL2EvYg==", 10000, {"token", "id"}),
+              Delivery::Delivered);
+    server.join();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(served, "qqdl://aHR0cDovL2EvYg==");
     ::close(listener);
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One window per session, with the built program: a later `kolvenar LINK` hands its link
 // to the running window (offscreen, in a runtime folder of the test's own) and ends with
-// status 0; the window shows the link converted. A socket left by a crash is taken over,
-// and an oversize message is refused without harm to the channel.
+// status 0; the window shows the link converted and takes the later start's launch tokens.
+// A socket left by a crash is taken over, and an oversize message is refused without harm
+// to the channel.
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"
 #include "platform/instancechannel.h"
@@ -16,9 +17,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace kolvenar {
 namespace {
@@ -64,17 +69,33 @@ protected:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         m_environment.insert(QStringLiteral("KOLVENAR_CONFIG"), config.fileName());
-        m_environment.remove(QStringLiteral("DISPLAY"));
-        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+            m_environment.remove(QString::fromLatin1(name));
         socketPath = instance::SocketPath(m_runtime.path().toStdString(), "", "");
     }
 
     void TearDown() override
     {
-        if (m_first.state() != QProcess::NotRunning) {
-            m_first.kill();
-            m_first.waitForFinished(30000);
+        for (QProcess* process : {&m_first, &m_xServer}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(30000);
+            }
         }
+    }
+
+    /// Starts an X server of the test's own for the window; its display name, or "".
+    std::string startXServer()
+    {
+        m_xServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("800x600x24")});
+        QByteArray number;
+        while (!number.contains('\n') && m_xServer.waitForReadyRead(30000))
+            number += m_xServer.readAllStandardOutput();
+        return number.contains('\n') ? ":" + number.trimmed().toStdString() : std::string();
     }
 
     /// Starts the first window and waits until it listens: until it has taken an empty
@@ -93,11 +114,14 @@ protected:
         ASSERT_TRUE(listening) << m_first.readAllStandardError().toStdString();
     }
 
-    /// A later start with `arguments`; its exit status.
-    int startLater(const QStringList& arguments)
+    /// A later start with `arguments` and `extraEnvironment` ("NAME=value"); its exit status.
+    int startLater(const QStringList& arguments, const QStringList& extraEnvironment = {})
     {
         QProcess later;
-        later.setProcessEnvironment(m_environment);
+        QProcessEnvironment environment = m_environment;
+        for (const QString& variable : extraEnvironment)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        later.setProcessEnvironment(environment);
         later.start(kProgram, arguments);
         if (!later.waitForFinished(30000)) {
             later.kill();
@@ -137,7 +161,75 @@ protected:
 
 private:
     QProcess m_first;
+    QProcess m_xServer;
     QByteArray m_printed;
+};
+
+/// What a desktop's launch feedback hears: the startup notification messages sent to
+/// the root window of an X display, put together from their client messages.
+class StartupMessages {
+public:
+    explicit StartupMessages(const std::string& display)
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(display.c_str(), &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
+        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = atom("_NET_STARTUP_INFO");
+    }
+    ~StartupMessages() { xcb_disconnect(m_connection); }
+
+    bool listening() const { return !xcb_connection_has_error(m_connection) && m_more; }
+
+    /// The next whole message, or "(none)" when none came within `bound`.
+    std::string next(std::chrono::milliseconds bound)
+    {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        std::map<xcb_window_t, std::string> partial;
+        while (std::chrono::steady_clock::now() < until) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                std::string done;
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    if (message->type == m_begin)
+                        partial[message->window].clear();
+                    if (message->type == m_begin || message->type == m_more) {
+                        const char* data = reinterpret_cast<const char*>(message->data.data8);
+                        const std::string piece(data, strnlen(data, 20));
+                        partial[message->window] += piece;
+                        if (piece.size() < 20)
+                            done = partial[message->window];
+                    }
+                }
+                std::free(event);
+                if (!done.empty())
+                    return done;
+            }
+            pollfd wait{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&wait, 1, 100);
+        }
+        return "(none)";
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_atom_t m_begin = 0;
+    xcb_atom_t m_more = 0;
 };
 
 TEST_F(OneWindow, ALaterStartHandsItsTextToTheRunningWindow)
@@ -162,6 +254,68 @@ TEST_F(OneWindow, ALaterStartHandsItsTextToTheRunningWindow)
         EXPECT_EQ(startLater({QString::fromStdU16String(row.text)}), 0);
         EXPECT_EQ(nextBoxes(), BoxesFor(address, row.text, row.format));
     }
+}
+
+// A browser's launcher gives the later start an activation token (Wayland) or a startup id
+// (X11); the running window gets them with the link. Tokens that are not printable ASCII
+// of a bounded length stay behind; the link still arrives.
+TEST_F(OneWindow, TheLaterStartsLaunchTokensReachTheRunningWindow)
+{
+    startFirst();
+    nextBoxes();
+    const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy";
+    const std::string boxes = BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ);
+    const QString tooLong(instance::kMaxLaunchTokenBytes + 1, u'x');
+    struct Row {
+        const char* name;
+        QStringList environment;
+        std::string printed; // before the boxes
+    };
+    const Row rows[] = {
+        {"both",
+         {"XDG_ACTIVATION_TOKEN=sway-4f2a", "DESKTOP_STARTUP_ID=icewm-12-host-kolvenar_TIME99"},
+         "XDG_ACTIVATION_TOKEN=sway-4f2a\nDESKTOP_STARTUP_ID=icewm-12-host-kolvenar_TIME99\n"},
+        {"a startup id only",
+         {"DESKTOP_STARTUP_ID=kwin;host;1;2_TIME3"},
+         "DESKTOP_STARTUP_ID=kwin;host;1;2_TIME3\n"},
+        {"an oversize token",
+         {"XDG_ACTIVATION_TOKEN=" + tooLong, "DESKTOP_STARTUP_ID=id"},
+         "DESKTOP_STARTUP_ID=id\n"},
+        {"a token with a control character", {"XDG_ACTIVATION_TOKEN=a\tb"}, ""},
+        {"a token that is not ASCII", {"XDG_ACTIVATION_TOKEN=令牌"}, ""},
+        {"empty ones", {"XDG_ACTIVATION_TOKEN=", "DESKTOP_STARTUP_ID="}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(startLater({QString::fromStdU16String(link)}, row.environment), 0);
+        EXPECT_EQ(nextBoxes(), row.printed + boxes);
+    }
+}
+
+// On X11 the launcher's feedback runs until the launched start ends its startup sequence;
+// a later start ends at once, so the running window ends it for it.
+TEST_F(OneWindow, OnX11TheRunningWindowEndsTheLaterStartsLaunch)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is missing (make test installs it)";
+    const std::string display = startXServer();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    StartupMessages messages(display);
+    ASSERT_TRUE(messages.listening());
+    m_environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    socketPath = instance::SocketPath(m_runtime.path().toStdString(), "", display);
+    startFirst();
+    nextBoxes();
+
+    const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy";
+    const std::string id = "browser-4711-host-kolvenar-0_TIME123456";
+    EXPECT_EQ(startLater({QString::fromStdU16String(link)},
+                         {QString::fromStdString("DESKTOP_STARTUP_ID=" + id)}),
+              0);
+    EXPECT_EQ(nextBoxes(), "DESKTOP_STARTUP_ID=" + id + "\n" +
+                               BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ));
+    EXPECT_EQ(messages.next(std::chrono::seconds(30)), "remove: ID=" + id);
 }
 
 TEST_F(OneWindow, ASocketLeftByACrashIsTakenOver)

@@ -76,7 +76,7 @@ void ReapGroup(pid_t group)
 
 } // namespace
 
-CompositorSession::CompositorSession(Kind kind) : m_kind(kind)
+CompositorSession::CompositorSession(Kind kind, const std::string& swayConfig) : m_kind(kind)
 {
     // Helpers the compositor and the clients start (weston's shell, a terminal's shell)
     // become the test's children when their parent ends first, so nothing is left behind.
@@ -104,7 +104,7 @@ CompositorSession::CompositorSession(Kind kind) : m_kind(kind)
         std::ofstream out(config);
         // Nothing of the session but the compositor itself: no X server, no bar.
         if (kind == Kind::Sway)
-            out << "xwayland disable\n";
+            out << "xwayland disable\n" << swayConfig;
     }
     if (m_asNobody) {
         if (chown(dir, nobody->pw_uid, nobody->pw_gid) != 0 ||
@@ -277,13 +277,33 @@ int CompositorSession::run(const std::vector<std::string>& argv, std::string* ou
     return status;
 }
 
+int CompositorSession::swaymsg(const std::string& command)
+{
+    return run({"swaymsg", "-s", FindSwayIpc(m_runtimeDir), command});
+}
+
+bool CompositorSession::hasFocus(const std::string& appId)
+{
+    // Not a criteria command: sway matches [con_id=__focused__], and even
+    // [workspace=__focused__], to a window on another workspace when an empty one has the
+    // focus. In the tree a window's "focused" comes before its app_id, with no other
+    // "focused" between (its rectangles have none, its lists of children are empty).
+    std::string tree;
+    if (run({"swaymsg", "-s", FindSwayIpc(m_runtimeDir), "-t", "get_tree"}, &tree) != 0)
+        return false;
+    const std::size_t window = tree.find("\"app_id\": \"" + appId + "\"");
+    if (window == std::string::npos)
+        return false;
+    const std::string key = "\"focused\": ";
+    const std::size_t focused = tree.rfind(key, window);
+    return focused != std::string::npos && tree.compare(focused + key.size(), 4, "true") == 0;
+}
+
 bool CompositorSession::waitForFocus(const std::string& appId, std::chrono::milliseconds bound)
 {
-    const std::string ipc = FindSwayIpc(m_runtimeDir);
     const Clock::time_point until = Clock::now() + bound;
     while (Clock::now() < until) {
-        // A criteria command fails when no window matches it.
-        if (run({"swaymsg", "-s", ipc, "[app_id=\"" + appId + "\" con_id=__focused__] nop"}) == 0)
+        if (hasFocus(appId))
             return true;
         std::this_thread::sleep_for(50ms);
     }

@@ -19,7 +19,8 @@ public:
         Weston, // offers none
     };
 
-    explicit CompositorSession(Kind kind);
+    /// `swayConfig`: more lines for sway's configuration.
+    explicit CompositorSession(Kind kind, const std::string& swayConfig = {});
     ~CompositorSession();
     CompositorSession(const CompositorSession&) = delete;
     CompositorSession& operator=(const CompositorSession&) = delete;
@@ -47,6 +48,10 @@ public:
     /// Waits for `pid` to end by itself (at most `bound`); its exit status, or -1.
     int wait(pid_t pid, std::chrono::milliseconds bound);
 
+    /// sway only: runs a sway command through its IPC; the exit status of swaymsg.
+    int swaymsg(const std::string& command);
+    /// sway only: whether the window whose app_id is `appId` has the focus.
+    bool hasFocus(const std::string& appId);
     /// sway only: waits until the window whose app_id is `appId` has the focus.
     bool waitForFocus(const std::string& appId, std::chrono::milliseconds bound);
 

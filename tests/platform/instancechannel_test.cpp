@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
@@ -21,6 +22,16 @@ std::string Header(uint32_t length)
 {
     return {static_cast<char>(length >> 24), static_cast<char>(length >> 16),
             static_cast<char>(length >> 8), static_cast<char>(length)};
+}
+
+/// Readers fed `bytes` whole, and byte by byte: where a read ends must not matter.
+std::array<MessageReader, 2> ReadWholeAndBytewise(const std::string& bytes)
+{
+    std::array<MessageReader, 2> readers;
+    readers[0].feed(bytes);
+    for (char c : bytes)
+        readers[1].feed(std::string_view(&c, 1));
+    return readers;
 }
 
 TEST(MessageReader, FramesAsTheyArrive)
@@ -47,16 +58,11 @@ TEST(MessageReader, FramesAsTheyArrive)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // Whole, and byte by byte: where a read ends must not matter.
-        MessageReader whole;
-        EXPECT_EQ(whole.feed(row.bytes), row.state);
-        MessageReader bytewise;
-        for (char c : row.bytes)
-            bytewise.feed(std::string_view(&c, 1));
-        EXPECT_EQ(bytewise.state(), row.state);
-        if (row.state == MessageReader::State::Done) {
-            EXPECT_EQ(whole.text(), row.text);
-            EXPECT_EQ(bytewise.text(), row.text);
+        for (const MessageReader& reader : ReadWholeAndBytewise(row.bytes)) {
+            EXPECT_EQ(reader.state(), row.state);
+            if (row.state == MessageReader::State::Done) {
+                EXPECT_EQ(reader.text(), row.text);
+            }
         }
     }
 }
@@ -118,20 +124,13 @@ TEST(MessageReader, LaunchTokensTravelWithTheText)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MessageReader whole;
-        EXPECT_EQ(whole.feed(row.bytes), row.state);
-        MessageReader bytewise;
-        for (char c : row.bytes)
-            bytewise.feed(std::string_view(&c, 1));
-        EXPECT_EQ(bytewise.state(), row.state);
-        if (row.state == S::Done) {
-            for (const MessageReader* reader : {&whole, &bytewise}) {
-                // Every row but the empty text's carries the link.
-                EXPECT_EQ(reader->text(), row.bytes.find(link) == 4 ? link : "");
-                EXPECT_EQ(reader->launch(), row.launch);
+        for (const MessageReader& reader : ReadWholeAndBytewise(row.bytes)) {
+            EXPECT_EQ(reader.state(), row.state);
+            // Every row but the empty text's carries the link; what is refused, nothing.
+            if (row.state == S::Done) {
+                EXPECT_EQ(reader.text(), row.bytes.find(link) == 4 ? link : "");
             }
-        } else {
-            EXPECT_TRUE(whole.launch().empty());
+            EXPECT_EQ(reader.launch(), row.state == S::Done ? row.launch : LaunchTokens{});
         }
     }
 }
@@ -374,30 +373,35 @@ TEST_F(Channel, AWindowThatKnowsNoTokensStillGetsTheText)
     ASSERT_GE(listener, 0);
     int refused = 0;
     std::string served;
+    // Such a window: it reads the length header, closes on one over its bound, else reads
+    // the text and confirms it.
+    const auto receive = [](int fd, size_t size) {
+        std::string bytes(size, '\0');
+        size_t have = 0;
+        for (ssize_t got = 1; have < size && got > 0; have += got > 0 ? size_t(got) : 0)
+            got = ::recv(fd, bytes.data() + have, size - have, 0);
+        return bytes.substr(0, have);
+    };
     std::thread server([&] {
         for (;;) {
             pollfd wait{listener, POLLIN, 0};
             if (::poll(&wait, 1, 10000) != 1)
                 return;
             const int fd = ::accept(listener, nullptr, nullptr);
-            std::string bytes;
-            char buffer[4096];
-            ssize_t got;
-            while ((bytes.size() < 4 ||
-                    bytes.size() < 4u + ((uint8_t(bytes[2]) << 8) | uint8_t(bytes[3]))) &&
-                   (got = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) {
-                bytes.append(buffer, static_cast<size_t>(got));
-                if (bytes.size() >= 4 && (uint8_t(bytes[0]) & 0x80))
-                    break;
-            }
-            if (bytes.size() >= 4 && (uint8_t(bytes[0]) & 0x80)) {
-                ++refused; // over the length bound of the time: closed unconfirmed
+            const std::string header = receive(fd, 4);
+            const uint32_t length =
+                header.size() == 4
+                    ? (uint32_t(uint8_t(header[0])) << 24 | uint32_t(uint8_t(header[1])) << 16 |
+                       uint32_t(uint8_t(header[2])) << 8 | uint32_t(uint8_t(header[3])))
+                    : 0;
+            if (length > kMaxTextBytes) {
+                ++refused;
                 ::close(fd);
                 continue;
             }
+            served = receive(fd, length);
             ::send(fd, &kAcknowledge, 1, MSG_NOSIGNAL);
             ::close(fd);
-            served = bytes.substr(4);
             return;
         }
     });

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-#include <tmmintrin.h> // SSSE3, used where the processor has it
+#include <immintrin.h> // SSSE3 and AVX2, each used where the processor has it
 #endif
 #include <bit>
 #include <cstdint>
@@ -164,6 +164,61 @@ bool HasSsse3()
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
+
+/// The SSSE3 steps on 32 symbol bytes at once (each half of the AVX2 registers is one SSSE3
+/// step), giving 24 bytes; gives the symbols done, moves `dstOut` on and ORs the bytes into
+/// `highOut`.
+__attribute__((target("avx2"))) size_t DecodeBlocksAvx2(const char* __restrict in, size_t n,
+                                                        char* __restrict& dstOut, __m128i& highOut)
+{
+    // The SSSE3 tables in both halves.
+    const __m256i lowTable =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                  0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A));
+    const __m256i highTable =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                                                  0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10));
+    const __m256i shiftTable = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m256i order = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const __m256i mask = _mm256_set1_epi8(0x2F);
+    char* __restrict dst = dstOut; // locals, as in the SSSE3 loop
+    __m256i high = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi32(c, 4), mask);
+        const __m256i low = _mm256_shuffle_epi8(lowTable, _mm256_and_si256(c, mask));
+        const __m256i hi = _mm256_shuffle_epi8(highTable, highNibbles);
+        const __m256i invalid =
+            _mm256_cmpgt_epi8(_mm256_and_si256(low, hi), _mm256_setzero_si256());
+        const __m256i slash = _mm256_cmpeq_epi8(c, mask);
+        const __m256i values = _mm256_add_epi8(
+            c, _mm256_shuffle_epi8(shiftTable, _mm256_add_epi8(slash, highNibbles)));
+        const __m256i v = _mm256_or_si256(_mm256_andnot_si256(invalid, values),
+                                          _mm256_and_si256(invalid, _mm256_set1_epi8(63)));
+        const __m256i pairs = _mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140));
+        const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        // Twelve bytes in each half, then the two twelves side by side (the rest zero).
+        const __m256i bytes = _mm256_permutevar8x32_epi32(
+            _mm256_shuffle_epi8(groups, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+        high = _mm256_or_si256(high, bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
+        dst += 24;
+    }
+    dstOut = dst;
+    highOut = _mm_or_si128(
+        highOut, _mm_or_si128(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 #endif
 
 /// `dst` has room for floor(3n/4) + 1 units: each group stores four units and moves on
@@ -182,7 +237,11 @@ void DecodeTo(const Unit* __restrict in, size_t n, Out* __restrict dst,
     // the plain loop below does the rest, and everything elsewhere.
     if (HasSsse3()) {
         __m128i high = _mm_setzero_si128();
-        i = DecodeBlocksSsse3(in, n, dst, high);
+        // Lines of links are bytes: 32 of them a step where the processor has AVX2 too.
+        if constexpr (sizeof(Unit) == 1 && sizeof(Out) == 1)
+            if (HasAvx2())
+                i = DecodeBlocksAvx2(in, n, dst, high);
+        i += DecodeBlocksSsse3(in + i, n - i, dst, high);
         if (_mm_movemask_epi8(high) != 0)
             bits |= 0x80; // a byte from 0x80 on
     }

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,12 +30,14 @@ struct FormatInfo {
     std::string_view writtenBytes;   // the same two for lines of ASCII bytes
     std::string_view alternativeBytes;
 
-    template <typename Char> auto prefixes() const
+    /// The written prefix, or (second) the alternative, for text of `Char`; by reference, so
+    /// a check of a line copies nothing.
+    template <typename Char> const std::basic_string_view<Char>& prefix(bool second) const
     {
         if constexpr (std::is_same_v<Char, char>)
-            return std::pair(writtenBytes, alternativeBytes);
+            return second ? alternativeBytes : writtenBytes;
         else
-            return std::pair(written, alternative);
+            return second ? alternative : written;
     }
 };
 
@@ -49,6 +52,17 @@ const FormatInfo& Info(LinkFormat format)
 {
     return kFormats[static_cast<size_t>(format)];
 }
+
+/// By ASCII character, the formats (bit 1 << format) with a prefix that begins with it: most
+/// texts begin with a character no prefix does, and a link with one only its own does.
+constexpr std::array<std::uint8_t, 128> kFormatsByFirstCharacter = [] {
+    std::array<std::uint8_t, 128> formats{};
+    for (size_t f = 0; f < kFormats.size(); ++f)
+        for (std::u16string_view prefix : {kFormats[f].written, kFormats[f].alternative})
+            if (!prefix.empty())
+                formats[prefix[0]] |= static_cast<std::uint8_t>(1u << f);
+    return formats;
+}();
 
 /// prefix + Base64(head + body + tail) + suffix, built in one buffer.
 std::u16string Wrap(LinkFormat format, std::u16string_view head, std::u16string_view body,
@@ -109,8 +123,9 @@ template <typename Char> std::basic_string_view<Char> Trim(std::basic_string_vie
 /// Whether trimmed text begins with a prefix of `format`.
 template <typename Char> bool HasPrefixOf(LinkFormat format, std::basic_string_view<Char> trimmed)
 {
-    const auto [written, alternative] = Info(format).prefixes<Char>();
-    return StartsWith(trimmed, written) || StartsWith(trimmed, alternative);
+    const FormatInfo& info = Info(format);
+    return StartsWith(trimmed, info.prefix<Char>(false)) ||
+           StartsWith(trimmed, info.prefix<Char>(true));
 }
 
 template <typename Char> bool IsLinkOf(LinkFormat format, std::basic_string_view<Char> text)
@@ -123,9 +138,15 @@ template <typename Char> bool IsLinkOf(LinkFormat format, std::basic_string_view
 template <typename Char> bool Recognize(std::basic_string_view<Char> text, LinkFormat& format)
 {
     text = TrimFront(text); // once for all four
-    for (size_t f = 0; f < kFormats.size(); ++f) {
-        if (HasPrefixOf(static_cast<LinkFormat>(f), text)) {
-            format = static_cast<LinkFormat>(f);
+    if (text.empty())
+        return false;
+    const char16_t first = Unit(text.front());
+    // In the order of LinkFormat, as the first format that matches wins.
+    for (unsigned candidates = first < 0x80 ? kFormatsByFirstCharacter[first] : 0; candidates != 0;
+         candidates &= candidates - 1) {
+        const auto f = static_cast<LinkFormat>(__builtin_ctz(candidates));
+        if (HasPrefixOf(f, text)) {
+            format = f;
             return true;
         }
     }
@@ -141,7 +162,8 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
                                      bool endsAtWhiteSpace, bool dataOnly = false)
 {
     // Each prefix ends with the link's first "://".
-    const auto [written, alternative] = Info(format).prefixes<Char>();
+    const auto& written = Info(format).prefix<Char>(false);
+    const auto& alternative = Info(format).prefix<Char>(true);
     size_t start = 0;
     if (StartsWith(link, written)) {
         start = written.size();

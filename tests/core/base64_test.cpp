@@ -129,6 +129,19 @@ TEST(Base64, MatchesTheRulesOnRandomText)
         SCOPED_TRACE(bytes);
         const std::string expected = ReferenceDecode(bytes);
         ASSERT_EQ(Base64DecodeBytes(bytes), expected);
+        // Appended, with the verdict on the symbols and the bytes that lines of links take.
+        const std::string_view data = std::string_view(bytes).substr(0, bytes.find('='));
+        std::string appended = "x";
+        const DecodedBytes verdict = AppendBase64Decoded(bytes, appended);
+        if (std::any_of(data.begin(), data.end(), [](char c) { return c & 0x80; })) {
+            ASSERT_EQ(verdict, DecodedBytes::SymbolsBeyondAscii);
+            ASSERT_EQ(appended, "x");
+        } else {
+            const bool beyond =
+                std::any_of(expected.begin(), expected.end(), [](char c) { return c & 0x80; });
+            ASSERT_EQ(verdict, beyond ? DecodedBytes::BeyondAscii : DecodedBytes::Ascii);
+            ASSERT_EQ(appended, "x" + expected);
+        }
         // The same through text: ASCII text takes the direct path, other text its bytes.
         std::string ascii = bytes;
         for (char& c : ascii)

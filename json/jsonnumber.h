@@ -4,7 +4,6 @@
 #include "json/json.h"
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,43 +82,132 @@ inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t
     return pos;
 }
 
-// Most document numbers carry 17 digits, one too many for Clinger's fast path. With the x87
-// extended format, 19 digits and the powers of ten up to 10^27 are exact, so m / 10^k (or
-// m * 10^k) is one correctly rounded operation on 64 significant bits. Rounding that to a double
-// gives the correctly rounded result unless it lies exactly halfway between two doubles (the
-// lowest 11 of its 64 bits are 10000000000): then the true value may lie on either side, and
-// the caller converts the digits the slow way.
-inline bool ExtendedFastPath(std::uint64_t mantissa, int exponent, double& number) noexcept
+#if defined(__SIZEOF_INT128__)
+namespace detail {
+
+/// 5^q for q from -27 to 27 as 128 bits with the top bit set: 5^q itself, shifted (exact, as 5^27
+/// fits 64 bits), and for q < 0 the reciprocal floor(2^(127 + z) / 5^-q) + 1, z the bits of 5^-q.
+struct FivePower {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+inline constexpr int kSmallestFivePower = -27;
+inline constexpr int kLargestFivePower = 27;
+
+constexpr FivePower MakeFivePower(int q)
 {
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
-                                              1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-    if (mantissa == 0 || exponent < -27 || exponent > 27)
+    std::uint64_t power = 1;
+    for (int i = 0; i < (q < 0 ? -q : q); ++i)
+        power *= 5;
+    unsigned __int128 value = 0;
+    if (q >= 0) {
+        value = power;
+        while ((value >> 127) == 0)
+            value <<= 1;
+    } else {
+        int bits = 0;
+        while ((std::uint64_t(1) << bits) < power)
+            ++bits;
+        // Long division of 2^(127 + bits) by 5^-q, one bit of the quotient at a time.
+        unsigned __int128 remainder = 0;
+        for (int bit = 127 + bits; bit >= 0; --bit) {
+            remainder = remainder * 2 + (bit == 127 + bits ? 1 : 0);
+            value <<= 1;
+            if (remainder >= power) {
+                remainder -= power;
+                value |= 1;
+            }
+        }
+        value += 1;
+    }
+    return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+}
+
+inline constexpr auto kFivePowers = [] {
+    std::array<FivePower, kLargestFivePower - kSmallestFivePower + 1> table{};
+    for (int q = kSmallestFivePower; q <= kLargestFivePower; ++q)
+        table[std::size_t(q - kSmallestFivePower)] = MakeFivePower(q);
+    return table;
+}();
+
+} // namespace detail
+#endif
+
+/// m * 10^q, correctly rounded, for 0 < m < 2^64 and q from -27 to 27, by the Eisel-Lemire method:
+/// m shifted to its top bit times the 128-bit power of five gives the 54 bits to round and whether
+/// the rest is exactly zero (a tie, rounded to even); within these powers the product is close
+/// enough for every m. Gives false (for the caller's general way) outside them.
+inline bool EiselLemire(std::uint64_t mantissa, int q, double& number) noexcept
+{
+#if defined(__SIZEOF_INT128__)
+    if (mantissa == 0 || q < detail::kSmallestFivePower || q > detail::kLargestFivePower)
         return false;
-    long double extended = static_cast<long double>(mantissa);
-    extended = exponent < 0 ? extended / kPowers[-exponent] : extended * kPowers[exponent];
-    std::uint64_t significand;
-    std::memcpy(&significand, &extended, sizeof(significand));
-    if ((significand & 0x7ff) == 0x400)
+    const detail::FivePower& power =
+        detail::kFivePowers[std::size_t(q - detail::kSmallestFivePower)];
+    const int leadingZeros = __builtin_clzll(mantissa);
+    const std::uint64_t w = mantissa << leadingZeros;
+    unsigned __int128 product = static_cast<unsigned __int128>(w) * power.high;
+    auto high = static_cast<std::uint64_t>(product >> 64);
+    auto low = static_cast<std::uint64_t>(product);
+    // The 9 bits below the 55 kept are all ones: the low half of the power may still carry in.
+    if ((high & 0x1ff) == 0x1ff) {
+        const unsigned __int128 second = static_cast<unsigned __int128>(w) * power.low;
+        const auto secondHigh = static_cast<std::uint64_t>(second >> 64);
+        low += secondHigh;
+        if (secondHigh > low)
+            ++high;
+        if ((high & 0x1ff) == 0x1ff && low == ~std::uint64_t(0))
+            return false;
+    }
+    const int upperBit = static_cast<int>(high >> 63);
+    const int shift = upperBit + 64 - 52 - 3;
+    std::uint64_t bits = high >> shift;
+    // The binary exponent, biased: floor(q * log2(10)) + 63 for the power, less the shift of m.
+    int exponent = (((152170 + 65536) * q) >> 16) + 63 + upperBit - leadingZeros + 1023;
+    if (exponent <= 0 || exponent >= 0x7ff - 1)
         return false;
-    number = static_cast<double>(extended);
+    // Exactly halfway (only zeros dropped): round to even rather than up. Ties can only arise
+    // for these powers, where the product is exact.
+    if (low <= 1 && q >= -4 && q <= 23 && (bits & 3) == 1 && (bits << shift) == high)
+        bits &= ~std::uint64_t(1);
+    bits += bits & 1;
+    bits >>= 1;
+    if (bits >= (std::uint64_t(2) << 52)) {
+        bits = std::uint64_t(1) << 52;
+        ++exponent;
+    }
+    bits &= ~(std::uint64_t(1) << 52);
+    const std::uint64_t word = bits | std::uint64_t(exponent) << 52;
+    std::memcpy(&number, &word, sizeof(number));
     return true;
 #else
     (void)mantissa;
-    (void)exponent;
+    (void)q;
     (void)number;
     return false;
 #endif
 }
 
 /// Reads the common number at @p start (an optional "-", up to 19 digits with at most one ".",
-/// an optional exponent of up to three digits, then a character that ends the run) into @p value
+/// an optional exponent of up to three digits, then a character that ends the run) into @p read
 /// and gives the position behind it. Any other run, and a run that reaches the end of the text,
 /// gives @p start and is left to ConvertRun, which gives the same value for the common ones.
-inline std::size_t ReadPlain(const char16_t* text, std::size_t start, std::size_t size,
-                             JsonValue& value) noexcept
+// Always inline: the value then stays in registers instead of going through memory in pieces.
+/// The number ReadPlain read: plain scalars, which stay in registers.
+struct PlainNumber {
+    double real;
+    std::int32_t integer;
+    bool isDouble;
+
+    JsonValue value() const noexcept
+    {
+        return isDouble ? JsonValue::real(real) : JsonValue::integer(integer);
+    }
+};
+
+[[gnu::always_inline]] inline std::size_t ReadPlain(const char16_t* text, std::size_t start,
+                                                    std::size_t size, PlainNumber& read) noexcept
 {
     // Whatever else (a "+", long runs, odd runs, the end of the text) goes the general way,
     // which gives the same result for these.
@@ -175,8 +263,9 @@ inline std::size_t ReadPlain(const char16_t* text, std::size_t start, std::size_
         const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
         if (mantissa > limit)
             return start;
-        value = JsonValue::integer(negative ? static_cast<std::int32_t>(0 - mantissa)
-                                            : static_cast<std::int32_t>(mantissa));
+        read.isDouble = false;
+        read.integer = negative ? static_cast<std::int32_t>(0 - mantissa)
+                                : static_cast<std::int32_t>(mantissa);
         return pos;
     }
     // Exact when both the digits and the power of ten are exact doubles (Clinger's fast path):
@@ -188,10 +277,11 @@ inline std::size_t ReadPlain(const char16_t* text, std::size_t start, std::size_
     if (mantissa <= (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
         number = static_cast<double>(mantissa);
         number = exponent < 0 ? number / kPowers[-exponent] : number * kPowers[exponent];
-    } else if (!ExtendedFastPath(mantissa, exponent, number)) {
+    } else if (!EiselLemire(mantissa, exponent, number)) {
         return start;
     }
-    value = JsonValue::real(negative ? -number : number);
+    read.isDouble = true;
+    read.real = negative ? -number : number;
     return pos;
 }
 

@@ -159,6 +159,18 @@ inline int hexDigit(char16_t c) noexcept
     return -1;
 }
 
+// Copies the members or items of a container into the arena. Most containers hold a few, which
+// a call to memcpy would cost more than copying them one by one.
+template <typename T> void copyInto(T* to, const T* from, std::size_t count) noexcept
+{
+    if (count > 4) {
+        std::memcpy(static_cast<void*>(to), from, count * sizeof(T));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(static_cast<void*>(to + i), from + i, sizeof(T));
+}
+
 inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_view word) noexcept
 {
     return size >= word.size() &&
@@ -359,8 +371,7 @@ JsonValue JsonTreeBuilder::finishDictionary(std::size_t base, unsigned depth)
     if (count == 0)
         return JsonValue::fromDictionary(*dictionary);
     auto* members = m_arena.allocateArray<Dictionary::Member>(count);
-    std::memcpy(static_cast<void*>(members), m_members.data() + base,
-                count * sizeof(Dictionary::Member));
+    copyInto(members, m_members.data() + base, count);
     dictionary->m_members = members;
     dictionary->m_count = static_cast<std::uint32_t>(count);
     m_members.resize(base);
@@ -417,7 +428,7 @@ JsonValue JsonTreeBuilder::finishCollection(std::size_t base)
     auto* collection = new (m_arena.allocate(sizeof(Collection), alignof(Collection))) Collection;
     if (count != 0) {
         auto* items = m_arena.allocateArray<JsonValue>(count);
-        std::memcpy(static_cast<void*>(items), m_items.data() + base, count * sizeof(JsonValue));
+        copyInto(items, m_items.data() + base, count);
         collection->m_items = items;
         collection->m_count = static_cast<std::uint32_t>(count);
         m_items.resize(base);
@@ -569,12 +580,13 @@ JsonValue JsonTreeBuilder::ReadString()
 
 JsonValue JsonTreeBuilder::ReadNumber()
 {
-    JsonValue value;
-    const std::size_t plainEnd = jsonnumber::ReadPlain(m_text, m_pos, m_size, value);
+    jsonnumber::PlainNumber plain{};
+    const std::size_t plainEnd = jsonnumber::ReadPlain(m_text, m_pos, m_size, plain);
     if (plainEnd != m_pos) {
         m_pos = plainEnd;
-        return value;
+        return plain.value();
     }
+    JsonValue value;
     std::size_t end = m_pos;
     bool isDouble = false;
     while (end < m_size && jsonnumber::IsRunCharacter(m_text[end])) {

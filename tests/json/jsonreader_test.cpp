@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -267,6 +268,56 @@ TEST(ReadJson, NumbersMatchFromChars)
             ASSERT_EQ(std::memcmp(&read, &expected, sizeof(double)), 0)
                 << "read " << read << ", expected " << expected;
         }
+    }
+}
+
+// Runs of 15 to 19 digits with an exponent from -30 to 30, and exact ties between two doubles
+// and their neighbours: the reader's own conversion must give what std::from_chars gives.
+TEST(ReadJson, LongMantissasMatchFromChars)
+{
+    std::mt19937_64 random(13);
+    std::vector<std::string> runs;
+    for (int i = 0; i < 60000; ++i) {
+        std::string run = random() % 2 ? "-" : "";
+        run += char('1' + random() % 9);
+        const int digits = 15 + int(random() % 5);
+        for (int d = 1; d < digits; ++d)
+            run += char('0' + random() % 10);
+        run += "e" + std::to_string(int(random() % 61) - 30);
+        runs.push_back(run);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        // Integers halfway between two doubles of [2^54, 2^63), and fractions halfway between two
+        // doubles of [2^50, 2^51) (their spacing is 1/4, so the tie ends in .125, .375, ...).
+        const std::uint64_t whole = (std::uint64_t(1) << (54 + random() % 9)) + (random() >> 12);
+        const double below = double(whole);
+        const double above = std::nextafter(below, 1e300);
+        const std::uint64_t tie =
+            std::uint64_t(below) + (std::uint64_t(above) - std::uint64_t(below)) / 2;
+        for (const std::uint64_t near : {tie - 1, tie, tie + 1})
+            runs.push_back(std::to_string(near) + "e0");
+        const std::uint64_t quarters = (std::uint64_t(1) << 52) + (random() >> 12);
+        static const char* const kTies[] = {".12", ".37", ".62", ".87"};
+        const std::string fraction = std::to_string(quarters / 4) + kTies[quarters % 4];
+        for (const char* last : {"4", "5", "6"})
+            runs.push_back(fraction + last);
+    }
+    std::string text = "[";
+    for (const std::string& run : runs)
+        text += run + ",";
+    text += "0]";
+    const std::optional<JsonDocument> document = ReadJson(FromUtf8(text));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(ToUtf8(JsonErrors()), "");
+    const Collection& items = *document->collection();
+    ASSERT_EQ(items.count(), runs.size() + 1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i]);
+        double expected = 0;
+        std::from_chars(runs[i].data(), runs[i].data() + runs[i].size(), expected);
+        const double read = *items.Item(std::int64_t(i + 1))->toDouble();
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof(double)), 0)
+            << "read " << read << ", expected " << expected;
     }
 }
 

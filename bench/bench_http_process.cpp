@@ -4,6 +4,7 @@
 //    against `curl -o /dev/null` on a 100 MB body, with its peak memory over the body;
 //  - `kolvenar-cli nami` on a share page of 15 MiB (the largest a page may be is 16 MiB)
 //    against `curl | grep` cutting the same address out, with its peak memory over the page.
+// Each starts with an untimed run of both sides that checks what they put out.
 #include "bench_http_loopback.h"
 #include "processpair.h"
 
@@ -40,6 +41,15 @@ void BM_ClientAgainstCurl(benchmark::State& state)
     const std::vector<std::string> client = {KOLVENAR_HTTP_FETCH, server.url()};
     const std::vector<std::string> curl = {"curl",      "-s", "-o",        "/dev/null",
                                            "--noproxy", "*",  server.url()};
+    // One run of each first, not timed, which checks that both got the whole body.
+    const kolvenar::bench::ScratchFolder folder("bench-client");
+    const std::string out = folder.file("out");
+    if (RunProcess(client, {}, out).status != 0 ||
+        kolvenar::bench::ReadWholeFile(out) != std::to_string(kBodySize) + "\n" ||
+        RunProcess(curl).status != 0) {
+        state.SkipWithError("a transfer failed or came short");
+        return;
+    }
     PairedRatios ratios(1.10);
     double peak = 0;
     for (auto _ : state) {
@@ -85,6 +95,15 @@ void BM_NamiAgainstCurlGrep(benchmark::State& state)
     const std::vector<std::string> grep = {"sh", "-c",
                                            "curl -s --noproxy '*' '" + link +
                                                "' | grep -o \"AddLink('[^']*'\" | head -n 1"};
+    // One run of each first, not timed, which checks that both cut the same address out.
+    const std::string outA = folder.file("nami.out");
+    const std::string outB = folder.file("grep.out");
+    if (RunProcess(nami, {}, outA).status != 0 || RunProcess(grep, {}, outB).status != 0 ||
+        kolvenar::bench::ReadWholeFile(outA) != "http://127.0.0.1:9/files/a b.rar\n" ||
+        kolvenar::bench::ReadWholeFile(outB) != "AddLink('http://127.0.0.1:9/files/a%20b.rar'\n") {
+        state.SkipWithError("the address was not cut out");
+        return;
+    }
     PairedRatios ratios(2.0);
     double peak = 0;
     for (auto _ : state) {

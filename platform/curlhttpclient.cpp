@@ -22,9 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 // The body is taken from the client's receive buffer in pieces of this size at most,
 // the small reads the program has always used; the buffer itself is filled from the
-// socket in large reads, so a long body does not cost one system call per piece.
+// socket in reads of kReceiveBuffer, so a long body does not cost one system call per
+// piece. 64 KiB stays in the core's cache between the socket's copy into it and the copy
+// out into the body: a long body arrives faster than through 256 KiB, whose fewer system
+// calls do not make up for the cache misses.
 constexpr size_t kReadChunk = 2048;
-constexpr long kReceiveBuffer = 256 * 1024;
+constexpr long kReceiveBuffer = 64 * 1024;
 
 // A Content-Length larger than this is not trusted for reserving memory up front.
 constexpr curl_off_t kMaxReserve = curl_off_t{512} * 1024 * 1024;

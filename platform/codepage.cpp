@@ -273,10 +273,12 @@ CodePage::CodePage(std::string name) : m_impl(std::make_unique<Impl>(std::move(n
                             return Skip<char>{2, std::string_view("", 1)};
                         });
     // And the other way: printable ASCII must read back as itself. UTF-7 fails here, as it
-    // starts an encoded run at every "+". (m_impl->asciiCompatible is still false, so this
-    // takes the real conversion, not the ASCII shortcut.)
+    // starts an encoded run at every "+". Asked of iconv itself, not of toText: the tables are
+    // read from iconv only once a text beyond ASCII needs them, which a run of ASCII links
+    // never does.
     const std::string printable = expected.substr(0x1F, 0x7E - 0x1F);
-    const std::u16string decoded = toText(printable);
+    std::u16string decoded;
+    m_impl->decoder.decode(printable, decoded);
     m_impl->asciiCompatible =
         bytes == expected && decoded == std::u16string(printable.begin(), printable.end());
 }

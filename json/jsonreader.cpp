@@ -187,9 +187,9 @@ void JsonTreeBuilder::skipFillerRun() noexcept
     std::size_t pos = m_pos;
     while (pos < m_size) {
         const char16_t c = m_text[pos];
-        if (c == u' ')
+        if (c == u' ' || c == u'\n')
             pos = jsonscan::SkipSpaces(m_text, pos + 1, m_size);
-        else if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'(' || c == u')')
+        else if (c == u'\r' || c == u'\t' || c == u'(' || c == u')')
             ++pos;
         else
             break;

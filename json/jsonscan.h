@@ -24,6 +24,16 @@ inline std::size_t SkipSpaces(const char16_t* text, std::size_t pos, std::size_t
 {
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi16(' ');
+    // Sixteen at a time first: most indentation then ends within the first step.
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 8));
+        const unsigned spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(first, space))) |
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(second, space))) << 16;
+        if (spaces != 0xffffffffu)
+            return pos + firstSet(~spaces);
+    }
     for (; pos + 8 <= size; pos += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
         const unsigned spaces =

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/curllibrary.h"
 
+#include "platform/librarysymbol.h"
+
 #include <dlfcn.h>
 
 #include <mutex>
 
 namespace kolvenar::net {
 namespace {
-
-template <typename F> bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 const CurlLibrary* Load()
 {
@@ -23,21 +19,22 @@ const CurlLibrary* Load()
         return nullptr;
     static CurlLibrary curl;
     decltype(&curl_global_init) globalInit = nullptr;
-    const bool resolved = Resolve(library, "curl_global_init", globalInit) &&
-                          Resolve(library, "curl_easy_init", curl.easyInit) &&
-                          Resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
-                          Resolve(library, "curl_easy_setopt", curl.easySetopt) &&
-                          Resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-                          Resolve(library, "curl_slist_append", curl.slistAppend) &&
-                          Resolve(library, "curl_slist_free_all", curl.slistFreeAll) &&
-                          Resolve(library, "curl_multi_init", curl.multiInit) &&
-                          Resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
-                          Resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
-                          Resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-                          Resolve(library, "curl_multi_perform", curl.multiPerform) &&
-                          Resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
-                          Resolve(library, "curl_multi_poll", curl.multiPoll) &&
-                          Resolve(library, "curl_multi_wakeup", curl.multiWakeup);
+    const bool resolved =
+        ResolveSymbol(library, "curl_global_init", globalInit) &&
+        ResolveSymbol(library, "curl_easy_init", curl.easyInit) &&
+        ResolveSymbol(library, "curl_easy_cleanup", curl.easyCleanup) &&
+        ResolveSymbol(library, "curl_easy_setopt", curl.easySetopt) &&
+        ResolveSymbol(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+        ResolveSymbol(library, "curl_slist_append", curl.slistAppend) &&
+        ResolveSymbol(library, "curl_slist_free_all", curl.slistFreeAll) &&
+        ResolveSymbol(library, "curl_multi_init", curl.multiInit) &&
+        ResolveSymbol(library, "curl_multi_cleanup", curl.multiCleanup) &&
+        ResolveSymbol(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+        ResolveSymbol(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+        ResolveSymbol(library, "curl_multi_perform", curl.multiPerform) &&
+        ResolveSymbol(library, "curl_multi_info_read", curl.multiInfoRead) &&
+        ResolveSymbol(library, "curl_multi_poll", curl.multiPoll) &&
+        ResolveSymbol(library, "curl_multi_wakeup", curl.multiWakeup);
     // The handle stays open on purpose: the functions are used for the process.
     if (!resolved || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return nullptr;

@@ -3,6 +3,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/librarysymbol.h"
+
 #include <dlfcn.h>
 
 namespace kolvenar {
@@ -18,12 +20,6 @@ struct GioFunctions {
     decltype(&g_object_unref) unref = nullptr;
     decltype(&g_error_free) freeError = nullptr;
 };
-
-template <typename F> bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 class LoadedGioApps final : public GioApps {
 public:
@@ -73,12 +69,12 @@ std::unique_ptr<GioApps> GioApps::Open()
         return nullptr;
     GioFunctions gio;
     const bool resolved =
-        Resolve(library, "g_app_info_get_default_for_uri_scheme", gio.defaultForScheme) &&
-        Resolve(library, "g_app_info_get_id", gio.id) &&
-        Resolve(library, "g_app_info_get_executable", gio.executable) &&
-        Resolve(library, "g_app_info_launch_uris", gio.launchUris) &&
-        Resolve(library, "g_object_unref", gio.unref) &&
-        Resolve(library, "g_error_free", gio.freeError);
+        ResolveSymbol(library, "g_app_info_get_default_for_uri_scheme", gio.defaultForScheme) &&
+        ResolveSymbol(library, "g_app_info_get_id", gio.id) &&
+        ResolveSymbol(library, "g_app_info_get_executable", gio.executable) &&
+        ResolveSymbol(library, "g_app_info_launch_uris", gio.launchUris) &&
+        ResolveSymbol(library, "g_object_unref", gio.unref) &&
+        ResolveSymbol(library, "g_error_free", gio.freeError);
     // The handle is kept open on purpose: the functions are used for the process.
     if (!resolved)
         return nullptr;

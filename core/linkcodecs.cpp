@@ -7,6 +7,7 @@
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -280,8 +281,11 @@ template <typename String> void StripFrame(LinkFormat format, String& d, size_t 
             d.resize(start);
             return;
         }
-        d.erase(start, head);
-        d.resize(d.size() - tail);
+        // Moved down in place: erase() here made GCC warn of a loop it cannot bound.
+        const size_t kept = d.size() - start - head - tail;
+        std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(start + head), kept,
+                    d.begin() + static_cast<std::ptrdiff_t>(start));
+        d.resize(start + kept);
     };
     switch (format) {
     case LinkFormat::Thunder:
@@ -379,7 +383,8 @@ bool AppendWrappedBytes(LinkFormat format, std::string_view bytes, bool http, St
         at += piece.size();
     }
     AppendBase64OfBytes(std::string_view(framed, framedSize), out);
-    out.append(suffix.begin(), suffix.end());
+    for (const char c : suffix) // one character; append() of a range made GCC see overlaps
+        out.push_back(static_cast<typename String::value_type>(c));
     return true;
 }
 

@@ -73,6 +73,11 @@ char16_t* DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*
 bool IsValidUtf8(const unsigned char* p, const unsigned char* end)
 {
     while (p < end) {
+        // Code-page bytes mostly fail after a run of ASCII: passed sixteen bytes a step.
+        while (end - p >= 16 && AsciiRun16(p) == 16)
+            p += 16;
+        if (p == end)
+            break;
         if (*p < 0x80) {
             ++p;
             continue;

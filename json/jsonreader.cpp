@@ -22,7 +22,8 @@ namespace msg = jsonmessages;
 class JsonTreeBuilder {
 public:
     JsonTreeBuilder(std::u16string_view text, JsonArena& arena, JsonErrorText& errors)
-        : m_text(text.data()), m_size(text.size()), m_arena(arena), m_errors(errors)
+        : m_text(text.data()), m_size(text.size()), m_arena(arena), m_errors(errors),
+          m_hashKey(ProcessJsonHashKey())
     {
     }
 
@@ -84,10 +85,10 @@ private:
     void skipFillerWithComments() noexcept;
     // The steps that read a value give it back in registers; a raised failure or a stop is left
     // in m_raised for the container that reads the value.
-    JsonValue ReadValue(unsigned depth);
+    [[gnu::always_inline]] JsonValue ReadValue(unsigned depth);
     JsonValue ReadObject(unsigned depth);
     JsonValue ReadArray(unsigned depth);
-    Key ReadKey();
+    [[gnu::always_inline]] Key ReadKey();
     Key readKeyCharacters();
     JsonValue ReadString();
     JsonValue ReadNumber();
@@ -132,6 +133,7 @@ private:
     Outcome m_raised = Outcome::Ok;
     JsonArena& m_arena;
     JsonErrorText& m_errors;
+    const JsonHashKey& m_hashKey;
 
     // Members and items of the containers being read, innermost on top; a container moves its
     // own into the arena in one piece when it ends.
@@ -173,8 +175,14 @@ template <typename T> void copyInto(T* to, const T* from, std::size_t count) noe
 
 inline bool startsWith(const char16_t* text, std::size_t size, std::u16string_view word) noexcept
 {
-    return size >= word.size() &&
-           std::memcmp(text, word.data(), word.size() * sizeof(char16_t)) == 0;
+    // Unit by unit: with the word known where this is inlined, a few comparisons, not a call.
+    if (size < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (text[i] != word[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -265,7 +273,7 @@ JsonValue JsonTreeBuilder::stopTooDeep()
     return JsonValue();
 }
 
-JsonValue JsonTreeBuilder::ReadValue(unsigned depth)
+inline JsonValue JsonTreeBuilder::ReadValue(unsigned depth)
 {
     SkipFiller();
     // Every step below starts with SkipFiller too; it would stop at once where this one stopped.
@@ -322,7 +330,7 @@ JsonValue JsonTreeBuilder::ReadObject(unsigned depth)
 bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
                                   std::uint32_t& hash)
 {
-    hash = HashJsonKey(key);
+    hash = HashJsonKey(key, m_hashKey);
     const std::size_t count = m_members.size() - base;
     if (count < Dictionary::kLinearLimit) {
         const std::size_t end = m_hashes.size();
@@ -436,7 +444,7 @@ JsonValue JsonTreeBuilder::finishCollection(std::size_t base)
     return JsonValue::fromCollection(*collection);
 }
 
-JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
+inline JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
 {
     // The common key: quoted, nothing inside that the rules drop or treat apart, then ":".
     if (m_pos < m_size && (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'')) {
@@ -445,6 +453,10 @@ JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
         if (end < m_size && m_text[end] == quote) {
             const std::u16string_view key(m_text + m_pos + 1, end - m_pos - 1);
             m_pos = end + 1;
+            if (at(u':')) {
+                ++m_pos;
+                return {key, false};
+            }
             SkipFiller();
             if (at(u':'))
                 ++m_pos;

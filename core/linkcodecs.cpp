@@ -362,10 +362,11 @@ bool AppendWrappedBytes(LinkFormat format, std::string_view bytes, bool http, St
         suffix = "/";
         break;
     }
-    const std::u16string_view prefix = Info(format).written;
+    // The prefix in the string's own characters: a range of others would go through a copy.
+    const auto& prefix = Info(format).prefix<typename String::value_type>(false);
     const size_t framedSize = head.size() + bytes.size() + tail.size();
     out.reserve(out.size() + prefix.size() + (framedSize + 2) / 3 * 4 + suffix.size());
-    out.append(prefix.begin(), prefix.end());
+    out.append(prefix);
     // The framed bytes on the stack for an address of everyday length: a line of links
     // makes three of these a line.
     constexpr size_t kOnStack = 1024;

@@ -108,8 +108,9 @@ int main(int argc, char** argv)
             waiting.emplace_back(text, handed);
             return;
         }
+        const bool wasShown = ready->isVisible();
         ready->takeHandedText(text);
-        ActivateForLaunch(*ready, handed);
+        ActivateForLaunch(*ready, handed, wasShown);
         if (command.printBoxes)
             PrintBoxes(*ready, handed);
     };

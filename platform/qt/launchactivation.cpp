@@ -58,7 +58,7 @@ private:
     std::string m_token;
 };
 
-void ActivateOnWayland(QWidget& widget, const std::string& token)
+void ActivateOnWayland(QWidget& widget, const std::string& token, bool wasShown)
 {
     QWindow* window = widget.windowHandle();
     if (!window)
@@ -67,7 +67,7 @@ void ActivateOnWayland(QWidget& widget, const std::string& token)
     for (QObject* pending : window->findChildren<QObject*>(QString::fromLatin1(kPendingName),
                                                            Qt::FindDirectChildrenOnly))
         delete pending;
-    if (window->isExposed())
+    if (wasShown || window->isExposed())
         RequestActivationWith(*window, token);
     else
         new ActivationOnExpose(*window, token);
@@ -75,11 +75,11 @@ void ActivateOnWayland(QWidget& widget, const std::string& token)
 
 } // namespace
 
-void ActivateForLaunch(QWidget& window, const instance::LaunchTokens& launch)
+void ActivateForLaunch(QWidget& window, const instance::LaunchTokens& launch, bool wasShown)
 {
     if (!launch.activationToken.empty() &&
         QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        ActivateOnWayland(window, launch.activationToken);
+        ActivateOnWayland(window, launch.activationToken, wasShown);
     if (!launch.startupId.empty())
         EndStartupSequence(window, launch.startupId);
 }

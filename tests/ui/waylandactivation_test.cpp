@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The built program under a real sway (headless): a later start that a launcher gave an
-// activation token hands it to the running window, which comes to the front with it. sway
-// is told to give the focus to a window that asks with a valid token; without one, the
-// window asks for nothing a compositor would grant.
+// Under a real sway (headless): a later start of the built program that a launcher gave an
+// activation token hands it to the running window, which comes to the front with it; and a
+// window coming back from hiding asks with its token once it is on screen again. sway is
+// told to give the focus to a window that asks with a valid token; without one, the window
+// asks for nothing a compositor would grant.
 #include "compositorsession.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = KOLVENAR_BINARY_DIR "/app/kolvenar";
 const std::string kLauncher = KOLVENAR_TEST_LAUNCHER_PROGRAM;
+const std::string kWindow = KOLVENAR_TEST_WINDOW_PROGRAM;
 const std::string kAppId = "io.github.kolvenar.Kolvenar";
 
 /// The first line of `file` once it has one (at most `bound`), or "".
@@ -41,6 +43,15 @@ std::string ReadAll(const std::string& file)
     std::stringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+/// A token from the tests' launcher, which stays connected to keep it valid; "" if none.
+std::string LaunchToken(CompositorSession& session)
+{
+    const std::string file = session.runtimeDir() + "/token";
+    if (session.start({kLauncher}, {}, file) <= 0)
+        return {};
+    return FirstLine(file, 30s);
 }
 
 TEST(WaylandActivation, ALaterStartsTokenBringsTheRunningWindowToTheFront)
@@ -71,11 +82,13 @@ TEST(WaylandActivation, ALaterStartsTokenBringsTheRunningWindowToTheFront)
     // The user turns to another workspace: the window is out of sight and unfocused.
     ASSERT_EQ(session.swaymsg("workspace 2"), 0);
     ASSERT_FALSE(session.hasFocus(kAppId));
+    // Out of sight for a while, as the user's window is: sway sends no frames to another
+    // workspace, and once the window's frame requests go unanswered Qt 6.4 counts it as not
+    // exposed. It must ask for the focus all the same.
+    std::this_thread::sleep_for(1s);
 
-    const std::string tokenFile = session.runtimeDir() + "/token";
-    ASSERT_GT(session.start({kLauncher}, {}, tokenFile), 0);
-    const std::string token = FirstLine(tokenFile, 30s);
-    ASSERT_FALSE(token.empty()) << ReadAll(tokenFile);
+    const std::string token = LaunchToken(session);
+    ASSERT_FALSE(token.empty()) << ReadAll(session.runtimeDir() + "/token");
 
     // The later start needs no window of its own (and Qt 6.4's Wayland plug-in may trip at
     // its end), so it runs offscreen; it reads its token before Qt starts.
@@ -90,6 +103,30 @@ TEST(WaylandActivation, ALaterStartsTokenBringsTheRunningWindowToTheFront)
     EXPECT_TRUE(session.waitForFocus(kAppId, 30s)) << ReadAll(printed);
     EXPECT_NE(ReadAll(printed).find("XDG_ACTIVATION_TOKEN=" + token + "\n"), std::string::npos)
         << ReadAll(printed);
+}
+
+// A window back from the notification area is mapped only once it has painted, and sway
+// takes no activation for a surface not yet mapped: the request waits for the window to be
+// on screen. The window is placed on a workspace out of sight, where sway gives a window
+// that maps no focus of its own accord.
+TEST(WaylandActivation, AWindowComingBackAsksOnceItIsOnScreen)
+{
+    const std::string appId = "io.github.kolvenar.ActivationTest";
+    CompositorSession session(CompositorSession::Kind::Sway,
+                              "focus_on_window_activation focus\nassign [app_id=\"" + appId +
+                                  "\"] workspace 1\n");
+    if (!session.unavailable().empty())
+        GTEST_SKIP() << "no compositor for this test: " << session.unavailable();
+    ASSERT_EQ(session.swaymsg("workspace 2"), 0);
+    const std::string token = LaunchToken(session);
+    ASSERT_FALSE(token.empty()) << ReadAll(session.runtimeDir() + "/token");
+    const std::string printed = session.runtimeDir() + "/window.out";
+    ASSERT_GT(session.start({kWindow, token},
+                            {"QT_QPA_PLATFORM=wayland", "ASAN_OPTIONS=fast_unwind_on_malloc=0"},
+                            printed),
+              0);
+    EXPECT_TRUE(session.waitForFocus(appId, 30s)) << ReadAll(printed);
+    EXPECT_NE(ReadAll(printed).find("back\n"), std::string::npos) << ReadAll(printed);
 }
 
 } // namespace

@@ -120,8 +120,10 @@ private:
     {
         m_errors.add({description, msg::kFailureSeparator, quoted, msg::kLineEnd});
     }
-    bool isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
-                     std::uint32_t& hash);
+    [[gnu::always_inline]] bool isDuplicate(std::size_t base, std::u16string_view key,
+                                            unsigned depth, std::uint32_t& hash);
+    bool isIndexedDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
+                            std::uint32_t hash);
     JsonValue finishDictionary(std::size_t base, unsigned depth);
     JsonValue finishCollection(std::size_t base);
 
@@ -327,8 +329,8 @@ JsonValue JsonTreeBuilder::ReadObject(unsigned depth)
 }
 
 // Also gives the key's hash, to store with it.
-bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
-                                  std::uint32_t& hash)
+inline bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
+                                         std::uint32_t& hash)
 {
     hash = HashJsonKey(key, m_hashKey);
     const std::size_t count = m_members.size() - base;
@@ -341,6 +343,13 @@ bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, uns
         }
         return false;
     }
+    return isIndexedDuplicate(base, key, depth, hash);
+}
+
+bool JsonTreeBuilder::isIndexedDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
+                                         std::uint32_t hash)
+{
+    const std::size_t count = m_members.size() - base;
     if (m_openIndexes.size() <= depth)
         m_openIndexes.resize(depth + 1);
     std::vector<std::uint32_t>& slots = m_openIndexes[depth];

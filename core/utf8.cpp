@@ -143,21 +143,11 @@ void AppendUtf16(std::u16string_view text, std::string& bytes, LoneSurrogate lon
     char* out = bytes.data() + start;
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-#if defined(__SSE2__)
-        // Runs of ASCII, eight units a step, are their own bytes.
-        while (i + 8 <= n) {
-            const __m128i units =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(units, 7), _mm_setzero_si128())) !=
-                0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
-            out += 8;
-            i += 8;
-        }
+        const size_t run = CopyAsciiBlocks(text.data() + i, n - i, out); // their own bytes
+        out += run;
+        i += run;
         if (i >= n)
             break;
-#endif
         const char16_t c = text[i];
         if (c < 0x80) {
             *out++ = static_cast<char>(c);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bytetable.h"
 
+#include "platform/asciitext.h"
+
 #include <cerrno>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -209,21 +211,13 @@ void ByteTable::encode(std::u16string_view text, std::string& out) const
     char* dst = out.data() + start;
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-#if defined(__SSE2__)
-        // Runs of ASCII, eight characters a step, are their own bytes.
-        while (m_asciiAsItself && i + 8 <= n) {
-            const __m128i units =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(units, 7), _mm_setzero_si128())) !=
-                0xFFFF)
+        if (m_asciiAsItself) { // runs of ASCII are their own bytes
+            const size_t run = CopyAsciiBlocks(text.data() + i, n - i, dst);
+            dst += run;
+            i += run;
+            if (i >= n)
                 break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(units, units));
-            dst += 8;
-            i += 8;
         }
-        if (i >= n)
-            break;
-#endif
         const char16_t c = text[i];
         if (c >= 0xD800 && c < 0xE000) {
             // A pair is one character beyond the BMP, which these code pages lack; iconv

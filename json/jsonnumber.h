@@ -53,7 +53,7 @@ inline std::uint32_t EightDigits(std::uint64_t bytes) noexcept
 inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t size,
                               std::uint64_t& mantissa) noexcept
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__) // the 64-bit move out of a vector register
     const __m128i zero = _mm_set1_epi16('0');
     const __m128i nine = _mm_set1_epi16(9);
     while (pos + 8 <= size) {

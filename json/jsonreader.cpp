@@ -100,6 +100,7 @@ private:
     // bracket (true: the container ends behind it) or an optional comma and more filler.
     bool closesOrSkipsComma(char16_t closing) noexcept
     {
+        skipLineBreakAndIndentation();
         SkipFiller();
         if (at(closing)) {
             ++m_pos;
@@ -107,9 +108,16 @@ private:
         }
         if (at(u',')) {
             ++m_pos;
+            skipLineBreakAndIndentation();
             SkipFiller();
         }
         return false;
+    }
+    // Pretty-printed text has a line end and indentation behind every comma; they need no call.
+    void skipLineBreakAndIndentation() noexcept
+    {
+        if (m_pos < m_size && m_text[m_pos] == u'\n')
+            m_pos = jsonscan::SkipSpaces(m_text, m_pos + 1, m_size);
     }
     static std::u16string_view describe(Outcome raised) noexcept
     {

@@ -306,12 +306,67 @@ template <typename String> void StripFrame(LinkFormat format, String& d, size_t 
     }
 }
 
+/// StripFrame of UTF-8 text that the code page's tables read: each of its characters is one
+/// UTF-16 unit (they are all in the BMP), so characters are counted as Unwrap counts units.
+void StripFrameUtf8(LinkFormat format, std::string& d, size_t start)
+{
+    size_t head = 0;
+    if (format == LinkFormat::Thunder)
+        head = 2;
+    else if (format == LinkFormat::FlashGet)
+        head = kFlashGetFrame.size();
+    else
+        return StripFrame(format, d, start); // nothing, or "|" and "http://": ASCII
+    const size_t tail = head;
+    size_t front = start;
+    size_t k = 0;
+    for (; k < head && front < d.size(); ++k) {
+        const auto lead = static_cast<unsigned char>(d[front]);
+        front += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    size_t back = d.size();
+    size_t j = 0;
+    for (; k == head && j < tail && back > front; ++j) {
+        do
+            --back;
+        while ((static_cast<unsigned char>(d[back]) & 0xC0) == 0x80);
+    }
+    if (k < head || j < tail) {
+        d.resize(start); // fewer characters than the frame has
+        return;
+    }
+    std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(front), back - front,
+                d.begin() + static_cast<std::ptrdiff_t>(start));
+    d.resize(start + (back - front));
+}
+
+/// Recognize of UTF-8 text: the white space beyond ASCII that a link may carry (U+00A0,
+/// U+3000) is trimmed from its front too.
+bool RecognizeUtf8(std::string_view text, LinkFormat& format)
+{
+    for (;;) {
+        if (text.starts_with("\xC2\xA0"))
+            text.remove_prefix(2);
+        else if (text.starts_with("\xE3\x80\x80"))
+            text.remove_prefix(3);
+        else if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80 &&
+                 IsLinkWhiteSpace(Unit(text[0])))
+            text.remove_prefix(1);
+        else
+            break;
+    }
+    // What is left begins with a character's first byte, never with the 0xA0 that Recognize
+    // would take for a no-break space.
+    return Recognize(text, format);
+}
+
 /// One level of unwrapping of an ASCII link, the address appended to `out` as UTF-8, as
-/// Unwrap gives it. Bytes beyond ASCII are read as text (once), the frame is stripped from
-/// the text and the text put in `text` (`out` as it was). TextPath, `out` as it was, when
-/// that text is a link again: the text path unwraps it.
+/// Unwrap gives it. Bytes beyond ASCII are read as text (once) and the frame is stripped from
+/// the text, which is put in `text` (`out` as it was), or with `text` null appended to `out`
+/// as UTF-8 (read straight into UTF-8 where the code page's tables read it). TextPath, `out`
+/// as it was, when that text is a link again: the text path unwraps it.
 AsciiLinkAddress UnwrapAscii(LinkFormat format, std::string_view link, const CodePage& codePage,
-                             std::string& out, std::u16string& text)
+                             std::string& out, std::u16string* text)
 {
     link = Trim(link);
     const bool flashGet = format == LinkFormat::FlashGet;
@@ -327,14 +382,63 @@ AsciiLinkAddress UnwrapAscii(LinkFormat format, std::string_view link, const Cod
     case DecodedBytes::BeyondAscii:
         break;
     }
-    PayloadText read = ReadPayload(std::string_view(out).substr(start), codePage);
+    // The bytes move out of `out`, which is to receive the address.
+    constexpr size_t kOnStack = 2048;
+    char onStack[kOnStack];
+    std::string onHeap;
+    const size_t size = out.size() - start;
+    std::string_view bytes;
+    if (size <= kOnStack) {
+        std::memcpy(onStack, out.data() + start, size);
+        bytes = std::string_view(onStack, size);
+    } else {
+        onHeap.assign(out, start, size);
+        bytes = onHeap;
+    }
     out.resize(start);
-    StripFrame(format, read.text, 0);
     LinkFormat inner;
+    // ReadPayload reads bytes that are not UTF-8 in the code page.
+    if (!text && !IsValidUtf8(bytes) && codePage.appendTextAsUtf8(bytes, out)) {
+        StripFrameUtf8(format, out, start);
+        if (RecognizeUtf8(std::string_view(out).substr(start), inner)) {
+            out.resize(start);
+            return AsciiLinkAddress::TextPath;
+        }
+        return AsciiLinkAddress::Text;
+    }
+    PayloadText read = ReadPayload(bytes, codePage);
+    StripFrame(format, read.text, 0);
     if (Recognize(std::u16string_view(read.text), inner))
         return AsciiLinkAddress::TextPath;
-    text = std::move(read.text);
+    if (text)
+        *text = std::move(read.text);
+    else
+        AppendUtf16(read.text, out);
     return AsciiLinkAddress::Text;
+}
+
+/// DecodeAsciiLink, an address beyond ASCII put in `text`, or with `text` null appended to
+/// `ascii` as UTF-8.
+AsciiLinkAddress DecodeAsciiLinkTo(LinkFormat format, std::string_view link,
+                                   const CodePage& codePage, std::string& ascii,
+                                   std::u16string* text)
+{
+    if (!codePage.asciiCompatible() || !IsAscii(link))
+        return AsciiLinkAddress::TextPath;
+    const size_t start = ascii.size();
+    AsciiLinkAddress found = UnwrapAscii(format, link, codePage, ascii, text);
+    // Only an ASCII address can be a link again: one beyond ASCII that is one went back.
+    for (int depth = 1; depth < kMaxLinkDepth && found == AsciiLinkAddress::Ascii; ++depth) {
+        const std::string_view address(ascii.data() + start, ascii.size() - start);
+        if (!Recognize(address, format))
+            break;
+        const std::string inner(address);
+        ascii.resize(start);
+        found = UnwrapAscii(format, inner, codePage, ascii, text);
+    }
+    if (found == AsciiLinkAddress::TextPath)
+        ascii.resize(start);
+    return found;
 }
 
 /// The link of an address's bytes appended to `out` (UTF-16 or bytes). The frames are ASCII,
@@ -422,38 +526,13 @@ bool RecognizeAsciiLink(std::string_view text, LinkFormat& format)
 bool AppendDecodedAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
                             std::string& out)
 {
-    std::u16string text;
-    switch (DecodeAsciiLink(format, link, codePage, out, text)) {
-    case AsciiLinkAddress::TextPath:
-        return false;
-    case AsciiLinkAddress::Ascii:
-        return true;
-    case AsciiLinkAddress::Text:
-        break;
-    }
-    AppendUtf16(text, out);
-    return true;
+    return DecodeAsciiLinkTo(format, link, codePage, out, nullptr) != AsciiLinkAddress::TextPath;
 }
 
 AsciiLinkAddress DecodeAsciiLink(LinkFormat format, std::string_view link, const CodePage& codePage,
                                  std::string& ascii, std::u16string& text)
 {
-    if (!codePage.asciiCompatible() || !IsAscii(link))
-        return AsciiLinkAddress::TextPath;
-    const size_t start = ascii.size();
-    AsciiLinkAddress found = UnwrapAscii(format, link, codePage, ascii, text);
-    // Only an ASCII address can be a link again: one beyond ASCII that is one went back.
-    for (int depth = 1; depth < kMaxLinkDepth && found == AsciiLinkAddress::Ascii; ++depth) {
-        const std::string_view address(ascii.data() + start, ascii.size() - start);
-        if (!Recognize(address, format))
-            break;
-        const std::string inner(address);
-        ascii.resize(start);
-        found = UnwrapAscii(format, inner, codePage, ascii, text);
-    }
-    if (found == AsciiLinkAddress::TextPath)
-        ascii.resize(start);
-    return found;
+    return DecodeAsciiLinkTo(format, link, codePage, ascii, &text);
 }
 
 bool IsRealAddress(std::u16string_view text)

@@ -129,6 +129,12 @@ bool AppendValidUtf8(std::string_view bytes, std::u16string& text)
     return Decode<true>(bytes, text);
 }
 
+bool IsValidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return IsValidUtf8(p, p + bytes.size());
+}
+
 void AppendUtf16(std::u16string_view text, std::string& bytes, LoneSurrogate lone)
 {
     const size_t start = bytes.size();

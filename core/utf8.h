@@ -15,6 +15,9 @@ bool AppendUtf8(std::string_view bytes, std::u16string& text);
 /// the first invalid sequence.
 bool AppendValidUtf8(std::string_view bytes, std::u16string& text);
 
+/// Whether AppendValidUtf8 would take `bytes`.
+bool IsValidUtf8(std::string_view bytes);
+
 /// What stands for a lone surrogate, which has no UTF-8 form.
 enum class LoneSurrogate { Replacement, QuestionMark };
 

@@ -2,6 +2,7 @@
 #include "platform/bytetable.h"
 
 #include "platform/asciitext.h"
+#include "platform/utf8sequence.h"
 
 #include <cerrno>
 #if defined(__SSE2__)
@@ -123,11 +124,9 @@ int ByteTable::sequencesOf(char16_t c, std::string& bytes) const
     return count;
 }
 
-void ByteTable::decode(std::string_view bytes, std::u16string& text) const
+template <typename Unit, typename Put>
+Unit* ByteTable::read(std::string_view bytes, Unit* out, Put put) const
 {
-    const size_t start = text.size();
-    text.resize(start + bytes.size()); // never more characters than bytes
-    char16_t* out = text.data() + start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
@@ -137,9 +136,13 @@ void ByteTable::decode(std::string_view bytes, std::u16string& text) const
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             if (_mm_movemask_epi8(v) != 0)
                 break;
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+            if constexpr (sizeof(Unit) == 1) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            } else {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+            }
             out += 16;
             i += 16;
         }
@@ -148,20 +151,46 @@ void ByteTable::decode(std::string_view bytes, std::u16string& text) const
 #endif
         const char16_t c = m_single[p[i]];
         if (c < kLead) {
-            *out++ = c;
+            out = put(c, out);
             ++i;
         } else if (c == kLead && i + 1 < n &&
                    m_pairs[m_leadSlot[p[i]] * 256u + p[i + 1]] != kRefused) {
-            *out++ = m_pairs[m_leadSlot[p[i]] * 256u + p[i + 1]];
+            out = put(m_pairs[m_leadSlot[p[i]] * 256u + p[i + 1]], out);
             i += 2;
         } else {
             // Refused, a lead whose pair is refused, or a lead at the end: iconv stops at
             // this byte, which becomes U+FFFD.
-            *out++ = u'\uFFFD';
+            out = put(u'\uFFFD', out);
             ++i;
         }
     }
-    text.resize(static_cast<size_t>(out - text.data()));
+    return out;
+}
+
+void ByteTable::decode(std::string_view bytes, std::u16string& text) const
+{
+    const size_t start = text.size();
+    text.resize(start + bytes.size()); // never more characters than bytes
+    char16_t* end = read(bytes, text.data() + start, [](char16_t c, char16_t* out) {
+        *out = c;
+        return out + 1;
+    });
+    text.resize(static_cast<size_t>(end - text.data()));
+}
+
+void ByteTable::decodeToUtf8(std::string_view bytes, std::string& out) const
+{
+    const size_t start = out.size();
+    // A character of the tables is in the BMP, so at most three bytes, from at least one.
+    out.resize(start + bytes.size() * 3);
+    char* end = read(bytes, out.data() + start, [](char16_t c, char* dst) {
+        if (c < 0x80) {
+            *dst = static_cast<char>(c);
+            return dst + 1;
+        }
+        return PutNonAsciiUtf8(c, dst);
+    });
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 bool ByteTable::readEncoding(iconv_t encoder)

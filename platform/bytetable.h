@@ -25,6 +25,8 @@ public:
 
     /// Appends the text of `bytes` to `text`.
     void decode(std::string_view bytes, std::u16string& text) const;
+    /// The same text appended to `out` as UTF-8.
+    void decodeToUtf8(std::string_view bytes, std::string& out) const;
 
     /// How many bytes the character (or refused byte) at the start of `bytes` takes, as
     /// decode() reads it: 1 or 2. `left` is at least 1.
@@ -56,6 +58,11 @@ public:
     void encode(std::u16string_view text, std::string& out) const;
 
 private:
+    /// Reads `bytes` into `out`, each character given to `put` (which writes it and gives the
+    /// new end); ASCII runs are copied as they are.
+    template <typename Unit, typename Put>
+    Unit* read(std::string_view bytes, Unit* out, Put put) const;
+
     static constexpr char16_t kLead = 0xFFFE;    // U+FFFE and U+FFFF are no characters,
     static constexpr char16_t kRefused = 0xFFFF; // so they can mark these two cases
 

@@ -383,6 +383,17 @@ std::u16string CodePage::toText(std::string_view bytes) const
     return out;
 }
 
+bool CodePage::appendTextAsUtf8(std::string_view bytes, std::string& out) const
+{
+    if (!valid() || m_impl->utf8)
+        return false;
+    const ByteTable* table = m_impl->decodingTable();
+    if (table == nullptr)
+        return false;
+    table->decodeToUtf8(bytes, out);
+    return true;
+}
+
 std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
                                        std::string_view program)
 {

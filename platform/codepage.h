@@ -43,6 +43,10 @@ public:
     std::string toBytes(std::u16string_view text) const;
     std::u16string toText(std::string_view bytes) const;
 
+    /// toText of `bytes` appended to `out` as UTF-8, straight from the bytes where the code
+    /// page reads through tables. False, `out` as it was, elsewhere: toText gives the text.
+    bool appendTextAsUtf8(std::string_view bytes, std::string& out) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

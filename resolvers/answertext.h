@@ -13,10 +13,6 @@ class CodePage;
 /// meta tag), lower-cased; the empty text when there is none.
 std::string CharsetIn(std::string_view text);
 
-/// Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or values past
-/// U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 /// The code page an answer body is read with: the charset of `contentType`, else
 /// `bodyCharset` (one the body declares itself), else UTF-8 when the body is valid UTF-8,
 /// else `codePage`. A charset nobody knows counts as none.

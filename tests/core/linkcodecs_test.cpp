@@ -282,7 +282,7 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
     int beyondAscii = 0;
     for (int round = 0; round < 20000; ++round) {
         std::u16string link;
-        const unsigned kind = rng() % 6;
+        const unsigned kind = rng() % 7;
         const LinkFormat format = formats[rng() % 4];
         if (kind <= 1) {
             std::u16string address = RandomAddress(rng, cp, kind == 0 ? 0 : 1);
@@ -296,6 +296,26 @@ TEST(LinkCodecs, AsciiBytesDecodeAsTheTextDoes)
                 link = EncodeThunder(link, cp);
         } else if (kind == 3) {
             link = prefixes[rng() % 8] + Base64Encode(std::u16string(rng() % 24, u'A'), cp);
+        } else if (kind == 6) {
+            // Code-page bytes whose text has its frame cut through Chinese or is too short for
+            // it, white space beyond ASCII before a link inside, "|", and bytes it refuses.
+            static const std::u16string pieces[] = {
+                u"A",          u"Z",
+                u"AA",         u"ZZ",
+                u"[FLASHGET]", u"中",
+                u"文",         u"\u3000",
+                u"\u00A0",     u" ",
+                u"|",          u"€",
+                u"http://a/",  u"thunder://QUFodHRwOi8vYS9iWlo="};
+            std::u16string inside;
+            for (size_t k = rng() % 8; k > 0; --k)
+                inside += pieces[rng() % std::size(pieces)];
+            std::string payload = cp.toBytes(inside);
+            if (rng() % 3 == 0)
+                payload.insert(payload.begin() + static_cast<long>(rng() % (payload.size() + 1)),
+                               '\xFF');
+            const std::string symbols = Base64EncodeBytes(payload);
+            link = prefixes[rng() % 8] + std::u16string(symbols.begin(), symbols.end());
         } else {
             link = prefixes[rng() % 8];
             static const std::u16string symbols =

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
+#include "core/utf8.h"
 #include "platform/bytetable.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,7 @@ TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
         ASSERT_TRUE(cp.valid());
         const PlainIconv decoder("UTF-16LE", name);
         const PlainIconv encoder(name, "UTF-16LE");
+        int readAsUtf8 = 0;
         for (size_t size : {1, 2, 3, 17, 300, 5000, 70000}) {
             SCOPED_TRACE(size);
             for (int round = 0; round < 3; ++round) {
@@ -249,6 +251,16 @@ TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
                 std::u16string expected(units.size() / 2, u'\0');
                 std::memcpy(expected.data(), units.data(), units.size());
                 ASSERT_EQ(cp.toText(bytes), expected);
+                // Straight into UTF-8, where the tables read the code page.
+                std::string utf8 = "x";
+                if (cp.appendTextAsUtf8(bytes, utf8)) {
+                    std::string expectedUtf8 = "x";
+                    AppendUtf16(expected, expectedUtf8);
+                    ASSERT_EQ(utf8, expectedUtf8);
+                    ++readAsUtf8;
+                } else {
+                    ASSERT_EQ(utf8, "x");
+                }
 
                 const std::u16string text = randomText(size);
                 const std::string little(reinterpret_cast<const char*>(text.data()),
@@ -256,6 +268,10 @@ TEST(CodePage, AgreesWithPlainIconvOnRandomInput)
                 ASSERT_EQ(cp.toBytes(text), encoder.run(little, 2, "?"));
             }
         }
+        // The tables read all but GB18030 (four bytes), and UTF-8 has its own reader.
+        const std::string_view without[] = {"GB18030", "UTF-8"};
+        EXPECT_EQ(readAsUtf8 > 0,
+                  std::find(std::begin(without), std::end(without), name) == std::end(without));
     }
 }
 

@@ -154,8 +154,8 @@ private:
     }
 
     /// convert() of an ASCII link into a JSON line, straight from the line's bytes: the
-    /// address as UTF-8 for "real", its bytes in the code page for the links, the line itself
-    /// for its own box. False, nothing written, for every other input (and every failure),
+    /// address as it was read for "real", its bytes in the code page for the links, the line
+    /// itself for its own box. False, nothing written, for every other input (and every failure),
     /// which then takes the text path.
     bool convertAsciiLinkToJson(std::string_view input)
     {
@@ -165,6 +165,7 @@ private:
         m_address.clear();
         std::string_view bytes;
         bool http = false;
+        bool asText = false; // beyond ASCII, in m_addressText
         switch (DecodeAsciiLink(source, input, m_codePage, m_address, m_addressText)) {
         case AsciiLinkAddress::TextPath:
             return false;
@@ -180,12 +181,13 @@ private:
             m_addressBytes = m_codePage.toBytes(m_addressText);
             bytes = m_addressBytes;
             http = m_addressText.starts_with(u"http://");
+            asText = true;
             break;
         }
         if (bytes.empty())
             return false; // no address: the text path says so
         m_buffer += "{\"real\":";
-        if (m_address.empty())
+        if (asText)
             AppendJsonString(std::u16string_view(m_addressText), m_buffer);
         else
             AppendJsonString(std::string_view(m_address), m_buffer);

@@ -42,8 +42,9 @@ TEST(Printable, AgreesWithThePlainRuleAtEveryPosition)
         const int extras = static_cast<int>(rng() % 3);
         for (int k = 0; k < extras; ++k)
             text.insert(rng() % (text.size() + 1), specials[rng() % std::size(specials)]);
-        if (!MayHoldControl(text))
+        if (!MayHoldControl(text)) {
             ASSERT_EQ(PlainPrintable(text), text) << "a text said clean is clean";
+        }
         const size_t from = rng() % 4 == 0 ? 0 : rng() % (text.size() + 1);
         std::string out = text;
         MakePrintable(out, from);

@@ -114,8 +114,9 @@ TEST(Utf8, RoundTripsRandomText)
         std::u16string lenient, strict;
         const bool valid = AppendUtf8(noise, lenient);
         ASSERT_EQ(AppendValidUtf8(noise, strict), valid);
-        if (valid)
+        if (valid) {
             ASSERT_EQ(strict, lenient);
+        }
     }
 }
 

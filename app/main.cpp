@@ -9,6 +9,7 @@
 #include "app/commandline.h"
 #include "app/firstframe.h"
 #include "platform/codepage.h"
+#include "platform/detachedwork.h"
 #include "platform/echosocket.h"
 #include "platform/hostresolver.h"
 #include "platform/httpclient.h"
@@ -23,21 +24,23 @@
 #include "platform/qt/watchedclipboard.h"
 #include "platform/settings.h"
 #include "platform/socketlayer.h"
+#include "platform/startgate.h"
 #include "platform/tcpprobe.h"
 #include "platform/wayland/clipboardroute.h"
 #include "platform/wayland/datacontrolwatcher.h"
 #include "ui/appinfo.h"
 #include "ui/form1.h"
+#include "ui/httpstacknotice.h"
 #include "ui/startupnetworkhook.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
-#include <latch>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -45,6 +48,10 @@
 using namespace kolvenar;
 
 namespace {
+
+// A window that is never painted (started minimised by a window-manager rule, never
+// mapped) still asks for updates, this long after it was shown.
+constexpr int kUpdateRequestBoundMs = 1500;
 
 void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
 {
@@ -58,9 +65,7 @@ void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunWindow(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -130,8 +135,11 @@ int main(int argc, char** argv)
     DefaultSocketLayer sockets;
     BoundedHostResolver resolver(std::make_shared<SystemHostResolver>(), kProbeResolveBound);
     // The update request is the first of the process: it loads the HTTP stack (libcurl
-    // and its TLS library, megabytes), so its worker waits for the window's first frame.
-    const auto firstFramePainted = std::make_shared<std::latch>(1);
+    // and its TLS library, megabytes), so its worker waits for the window's first frame,
+    // or for the bound when no frame comes.
+    const auto updateGate = std::make_shared<StartGate>();
+    // A missing HTTP stack is found by the first request, not when the session opens.
+    HttpStackNotice stackNotice(messageBox);
 
     Form1 form(Form1Services{
         messageBox,
@@ -140,13 +148,12 @@ int main(int argc, char** argv)
         tray,
         settings,
         *codePage,
-        [] { return net::OpenHttpSession(kUserAgent); },
+        stackNotice.watched([] { return net::OpenHttpSession(kUserAgent); }),
         [] { QCoreApplication::exit(0); },
-        MakeStartupNetworkHook({echo, tcp, sockets, resolver,
-                                [firstFramePainted] {
-                                    firstFramePainted->wait();
+        MakeStartupNetworkHook({echo, tcp, sockets, resolver, stackNotice.watched([updateGate] {
+                                    updateGate->wait();
                                     return net::OpenHttpSession(kUserAgent);
-                                }}),
+                                })}),
     });
     messageBox.setOwner(&form);
     if (!form.load())
@@ -155,7 +162,7 @@ int main(int argc, char** argv)
     int status = 0;
     new FirstFrameWatcher(&form, [&] {
         if (screenshot.isEmpty() && !quitAfterFirstFrame) {
-            firstFramePainted->count_down();
+            updateGate->open();
             return;
         }
         // A run that ends at its first frame sends no update request: nothing may be
@@ -169,6 +176,8 @@ int main(int argc, char** argv)
         QCoreApplication::exit(status);
     });
     form.show();
+    if (screenshot.isEmpty() && !quitAfterFirstFrame)
+        QTimer::singleShot(kUpdateRequestBoundMs, &form, [updateGate] { updateGate->open(); });
     ready = &form;
     // This start's own launch is Qt's to complete, with the window's first showing.
     if (!command.text.isEmpty())
@@ -177,4 +186,12 @@ int main(int argc, char** argv)
         take(text, handed);
     const int result = QApplication::exec();
     return status ? status : result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The window and Qt are gone by now; an update request may still be under way.
+    return EndOfMain(RunWindow(argc, argv));
 }

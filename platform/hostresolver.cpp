@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/hostresolver.h"
 
+#include "platform/detachedwork.h"
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -58,13 +59,13 @@ std::optional<std::uint32_t> BoundedHostResolver::resolveIpv4(std::string_view h
     };
     auto lookup = std::make_shared<Lookup>();
     try {
-        std::thread([lookup, inner = m_inner, name = std::string(host)] {
+        StartDetachedWork([lookup, inner = m_inner, name = std::string(host)] {
             const std::optional<std::uint32_t> address = inner->resolveIpv4(name);
             const std::lock_guard lock(lookup->mutex);
             lookup->address = address;
             lookup->finished = true;
             lookup->done.notify_all();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         return m_inner->resolveIpv4(host); // no thread to spare: wait the resolver out
     }

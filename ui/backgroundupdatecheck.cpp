@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/backgroundupdatecheck.h"
 
+#include "platform/detachedwork.h"
 #include "ui/form1.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <mutex>
-#include <thread>
 
 namespace kolvenar {
 
@@ -36,8 +36,8 @@ BackgroundUpdateCheck* BackgroundUpdateCheck::start(Form1& form, HttpClientOpene
     auto* check = new BackgroundUpdateCheck(form);
     // Detached: a dead update host may hold the request for its whole bound, and
     // ending the program must not wait for that. The worker owns all it uses.
-    std::thread([mailbox = check->m_mailbox, open = std::move(openHttpClient),
-                 host = form.settings().updateHost] {
+    StartDetachedWork([mailbox = check->m_mailbox, open = std::move(openHttpClient),
+                       host = form.settings().updateHost] {
         UpdateReport report = CheckForUpdate(host, open);
         const std::lock_guard lock(mailbox->mutex);
         if (BackgroundUpdateCheck* receiver = mailbox->receiver) {
@@ -49,7 +49,7 @@ BackgroundUpdateCheck* BackgroundUpdateCheck::start(Form1& form, HttpClientOpene
                 },
                 Qt::QueuedConnection);
         }
-    }).detach();
+    });
     return check;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -95,12 +96,12 @@ std::string RunAndRead(const std::vector<std::string>& argv)
     return text;
 }
 
-DesktopSession::DesktopSession()
+DesktopSession::DesktopSession(const std::string& windowOptions)
 {
-    startAll();
+    startAll(windowOptions);
 }
 
-void DesktopSession::startAll()
+void DesktopSession::startAll(const std::string& windowOptions)
 {
     // The X server tells its display number through a pipe.
     int pipeFds[2];
@@ -124,6 +125,8 @@ void DesktopSession::startAll()
         return fail("no folder for icewm");
     m_configDir = folder;
     ::setenv("ICEWM_PRIVCFG", m_configDir.c_str(), 1);
+    if (!windowOptions.empty())
+        std::ofstream(m_configDir + "/winoptions") << windowOptions << '\n';
     if (start({"icewm"}) < 0)
         return fail("icewm did not start");
     bool managed = false;

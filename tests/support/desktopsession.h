@@ -12,7 +12,9 @@ namespace kolvenar::test {
 /// starts is ended, by its id, when the object goes.
 class DesktopSession {
 public:
-    DesktopSession();
+    /// `windowOptions`: lines of icewm's winoptions file, rules for the windows it
+    /// manages ("kolvenar.startMinimized: 1").
+    explicit DesktopSession(const std::string& windowOptions = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -23,7 +25,7 @@ public:
     const std::string& busAddress() const { return m_busAddress; } // "unix:path=..."
 
 private:
-    void startAll();
+    void startAll(const std::string& windowOptions);
     pid_t start(const std::vector<std::string>& argv, int keepFd = -1);
     void fail(std::string why);
 

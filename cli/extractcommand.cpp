@@ -12,12 +12,14 @@
 #include "platform/settings.h"
 #include "json/jsonwriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace kolvenar::cli {
 
@@ -30,6 +32,10 @@ constexpr size_t kFlushSize = 1 << 20;
 /// Text is scanned up to its last white space, which no link crosses; a text without any
 /// is scanned once this much of it has gathered.
 constexpr size_t kMaxCarry = 4 << 20;
+/// Addresses are checked against the printed ones this many at a time, their index slots
+/// fetched kLookAhead addresses ahead.
+constexpr size_t kBatchSize = 1024;
+constexpr size_t kLookAhead = 8;
 
 enum class Output { Addresses, Links, Json };
 
@@ -90,6 +96,7 @@ public:
 
     void flush()
     {
+        settle();
         if (!m_buffer.empty())
             m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
         m_buffer.clear();
@@ -146,6 +153,7 @@ private:
         LinkScanner scanner(m_text);
         while (std::optional<FoundLinkView> found = scanner.next())
             take(*found);
+        settle();
         if (m_buffer.size() >= kFlushSize)
             flush();
     }
@@ -165,10 +173,10 @@ private:
                 return;
             }
             m_decodedAny = true;
-            if (m_seen.insert(address)) {
-                AppendUtf16(address, m_buffer);
-                m_buffer.push_back('\n');
-            }
+            m_batch.push_back({m_batchText.size(), address.size(), SeenTexts::hashOf(address)});
+            m_batchText += address;
+            if (m_batch.size() == kBatchSize)
+                settle();
             return;
         }
         if (!m_seen.insert(found.text))
@@ -197,6 +205,34 @@ private:
         m_buffer.push_back('\n');
     }
 
+    /// Prints the addresses of the batch not printed before, in order.
+    void settle()
+    {
+        const size_t count = m_batch.size();
+        for (size_t i = 0; i < std::min(count, kLookAhead); ++i)
+            m_seen.prefetch(m_batch[i].hash);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kLookAhead < count)
+                m_seen.prefetch(m_batch[i + kLookAhead].hash);
+            const Batched& batched = m_batch[i];
+            const std::u16string_view address =
+                std::u16string_view(m_batchText).substr(batched.start, batched.size);
+            if (m_seen.insert(address, batched.hash)) {
+                AppendUtf16(address, m_buffer);
+                m_buffer.push_back('\n');
+            }
+        }
+        m_batch.clear();
+        m_batchText.clear();
+    }
+
+    /// A decoded address waiting for its check against the printed ones.
+    struct Batched {
+        size_t start; // in m_batchText
+        size_t size;
+        std::uint32_t hash;
+    };
+
     const Output m_output;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -206,6 +242,8 @@ private:
     std::u16string m_text;
     std::string m_key;
     std::string m_buffer;
+    std::vector<Batched> m_batch;
+    std::u16string m_batchText;
     SeenTexts m_seen; // what was printed
     SeenTexts m_failed;
     bool m_decodedAny = false;

@@ -3,21 +3,39 @@
 
 #include "json/jsonhash.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kolvenar {
 
+namespace {
+
+/// A text longer than a slot can say is compared by its first 4 Gi characters: no link is
+/// that long.
+std::u16string_view Kept(std::u16string_view text)
+{
+    return text.substr(0, std::min<size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+}
+
+} // namespace
+
+std::uint32_t SeenTexts::hashOf(std::u16string_view text)
+{
+    // The dictionary keys' hash, keyed with the process's random key.
+    return HashJsonKey(Kept(text));
+}
+
 bool SeenTexts::insert(std::u16string_view text)
 {
-    // A text longer than a slot can say is compared by its first 4 Gi characters: no
-    // link is that long.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max())
-        text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
+    return insert(text, hashOf(text));
+}
+
+bool SeenTexts::insert(std::u16string_view text, std::uint32_t hash)
+{
+    text = Kept(text);
     // At most half full: probe runs stay short.
     if ((m_count + 1) * 2 > m_slots.size())
         grow();
-    // The dictionary keys' hash, keyed with the process's random key.
-    const std::uint32_t hash = HashJsonKey(text);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];

@@ -16,6 +16,17 @@ class SeenTexts {
 public:
     /// True when `text` had not been seen; it is remembered from then on.
     bool insert(std::u16string_view text);
+
+    /// The same, with `hash` = hashOf(text) worked out before. A caller with many texts
+    /// at hand hashes a few ahead and prefetches their slots: a million texts fill tens of
+    /// MB of index, a cache miss each when taken one by one.
+    bool insert(std::u16string_view text, std::uint32_t hash);
+    static std::uint32_t hashOf(std::u16string_view text);
+    void prefetch(std::uint32_t hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
     size_t size() const { return m_count; }
 
 private:

@@ -480,6 +480,57 @@ TEST_F(Cli, ExtractReadsLinksAcrossItsReadingBlocks)
     EXPECT_EQ(r.out, expected);
 }
 
+// Many links, more than are checked against the printed ones at a time: every address
+// once, in order, and each message for a link that cannot be decoded between the addresses
+// found before and after it.
+TEST_F(Cli, ExtractPrintsEachAddressOnceAmongItsMessages)
+{
+    std::mt19937 random(20261224);
+    const char* separators[] = {" ", "\n", "，", "（高清）", "\r\n下载："};
+    std::string input, expected;
+    std::set<std::string> printed, failed;
+    for (int i = 0; i < 6000; ++i) {
+        // A pool small enough for duplicates near and far, some addresses beyond ASCII.
+        const int n = static_cast<int>(random() % 2500);
+        std::string address = "http://a.example/" + std::to_string(n);
+        if (n % 7 == 0)
+            address += "/第" + std::to_string(n) + "集.mkv";
+        std::string link;
+        bool decodes = true;
+        switch (random() % 6) {
+        case 0:
+            link = address;
+            break;
+        case 1:
+            link = "thunder://" + kolvenar::Base64EncodeBytes("AA" + address + "ZZ");
+            break;
+        case 2:
+        case 3:
+            link = "qqdl://" + kolvenar::Base64EncodeBytes(address);
+            break;
+        default:
+            // A control character in the address: refused, and named once.
+            link = "qqdl://" + kolvenar::Base64EncodeBytes(address + "\x01");
+            decodes = false;
+            break;
+        }
+        input += link + separators[random() % 5];
+        if (!decodes) {
+            if (failed.insert(link).second)
+                expected += "kolvenar-cli: 无法从链接中提取真实地址：\"" + link + "\"\n";
+        } else if (printed.insert(address).second) {
+            expected += address + "\n";
+        }
+    }
+    const fs::path in = m_dir / "in", both = m_dir / "both";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string program = std::string(KOLVENAR_BINARY_DIR) + "/cli/kolvenar-cli";
+    const std::string command =
+        "'" + program + "' extract < '" + in.string() + "' > '" + both.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(both), expected);
+}
+
 } // namespace
 
 // Nothing an input holds reaches the terminal as a control character, and a failing input is

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
 namespace kolvenar {
@@ -31,6 +33,29 @@ TEST(SeenTexts, RemembersEachTextOnce)
         EXPECT_FALSE(seen.insert(std::u16string(n.begin(), n.end()))) << i;
     }
     EXPECT_EQ(seen.size(), 100005u);
+}
+
+// The hash worked out ahead and the slot prefetched, as a caller with many texts does: the
+// same answers as the plain insert and as a set, through the index's growths.
+TEST(SeenTexts, HashedAheadAnswersAsThePlainInsert)
+{
+    std::mt19937 random(7);
+    SeenTexts plain, ahead;
+    std::set<std::u16string> reference;
+    for (int i = 0; i < 50000; ++i) {
+        // Short and long texts (the hash changes method past 32 units), beyond ASCII too.
+        std::u16string text(random() % 3 == 0 ? 40 + random() % 20 : random() % 6, u'a');
+        for (char16_t& c : text)
+            c = random() % 4 == 0 ? static_cast<char16_t>(0x4E00 + random() % 4)
+                                  : static_cast<char16_t>(u'a' + random() % 3);
+        const std::uint32_t hash = SeenTexts::hashOf(text);
+        ahead.prefetch(hash);
+        const bool isNew = reference.insert(text).second;
+        EXPECT_EQ(ahead.insert(text, hash), isNew) << i;
+        EXPECT_EQ(plain.insert(text), isNew) << i;
+    }
+    EXPECT_EQ(ahead.size(), reference.size());
+    EXPECT_EQ(plain.size(), reference.size());
 }
 
 } // namespace

@@ -45,6 +45,19 @@ char16_t* DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*
             if (run == 16)
                 continue;
         }
+        // Chinese text is runs of three-byte sequences: read without the general reader.
+        const unsigned char* const threes = p;
+        while (end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+            const auto c =
+                static_cast<char16_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c < 0xE000))
+                break; // overlong or a surrogate: the general reader refuses it
+            *dst++ = c;
+            p += 3;
+        }
+        if (p != threes)
+            continue;
         if (*p < 0x80) {
             *dst++ = *p++;
             continue;

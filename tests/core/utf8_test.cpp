@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "core/utf8.h"
+#include "platform/utf8sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kolvenar {
 namespace {
@@ -116,6 +119,70 @@ TEST(Utf8, RoundTripsRandomText)
         ASSERT_EQ(AppendValidUtf8(noise, strict), valid);
         if (valid) {
             ASSERT_EQ(strict, lenient);
+        }
+    }
+}
+
+// The reader against the plain one, a sequence at a time, on bytes that are mostly
+// three-byte sequences (Chinese), among them the ones that only look like one.
+TEST(Utf8, ReadsRandomBytesAsThePlainReader)
+{
+    const std::vector<std::string> pieces = {"\xE4\xB8\xAD",
+                                             "\xEF\xBC\x8C",
+                                             "\xE0\xA0\x80",
+                                             "\xEF\xBF\xBF", // U+4E2D ... U+FFFF
+                                             "\xE0\x80\x80",
+                                             "\xE0\x9F\xBF", // overlong
+                                             "\xED\xA0\x80",
+                                             "\xED\xBF\xBF",
+                                             "\xED\x9F\xBF", // surrogates; U+D7FF
+                                             "\xE4\xB8",
+                                             "\xE4",
+                                             "\xE4\x41\x80",
+                                             "\xE4\xB8\x41", // cut short
+                                             "\xC3\xA9",
+                                             "\xF0\x9F\x98\x80",
+                                             "\x80",
+                                             "\xFF",
+                                             "a",
+                                             "http://a/b ",
+                                             "0123456789abcdef"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (size_t k = rng() % 40; k > 0; --k)
+            bytes += pieces[rng() % 4 == 0 ? rng() % pieces.size() : rng() % 4];
+        std::u16string plain;
+        bool plainValid = true;
+        for (size_t i = 0; i < bytes.size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + i;
+            if (*p < 0x80) {
+                plain.push_back(*p);
+                ++i;
+                continue;
+            }
+            const Utf8Sequence s = ReadUtf8Sequence(p, bytes.size() - i);
+            if (s.length == 0) {
+                plain.push_back(u'\uFFFD');
+                plainValid = false;
+                ++i;
+            } else if (s.value >= 0x10000) {
+                plain.push_back(static_cast<char16_t>(0xD800 + ((s.value - 0x10000) >> 10)));
+                plain.push_back(static_cast<char16_t>(0xDC00 + ((s.value - 0x10000) & 0x3FF)));
+                i += s.length;
+            } else {
+                plain.push_back(static_cast<char16_t>(s.value));
+                i += s.length;
+            }
+        }
+        std::u16string text = u"前";
+        const bool valid = AppendUtf8(bytes, text);
+        ASSERT_EQ(text, u"前" + plain) << round;
+        ASSERT_EQ(valid, plainValid) << round;
+        std::u16string strict;
+        ASSERT_EQ(AppendValidUtf8(bytes, strict), plainValid) << round;
+        if (plainValid) {
+            ASSERT_EQ(strict, plain) << round;
         }
     }
 }

@@ -40,16 +40,30 @@ bool SeenTexts::insert(std::u16string_view text, std::uint32_t hash)
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.start == 0) {
-            slot.start = m_texts.size() + 1;
+            slot.start = keep(text);
             slot.length = static_cast<std::uint32_t>(text.size());
             slot.hash = hash;
-            m_texts.append(text);
             ++m_count;
             return true;
         }
         if (slot.hash == hash && textOf(slot) == text)
             return false;
     }
+}
+
+std::uint64_t SeenTexts::keep(std::u16string_view text)
+{
+    // Buffers of growing size, up to 2 MB: a few links take little memory.
+    constexpr size_t kFirstBuffer = 1024, kLargestBuffer = 1 << 20;
+    if (m_texts.empty() || m_texts.back().capacity() - m_texts.back().size() < text.size()) {
+        const size_t previous = m_texts.empty() ? kFirstBuffer / 2 : m_texts.back().capacity();
+        m_texts.emplace_back();
+        m_texts.back().reserve(std::max(text.size(), std::min(previous * 2, kLargestBuffer)));
+    }
+    std::u16string& buffer = m_texts.back();
+    const std::uint64_t at = (std::uint64_t(m_texts.size() - 1) << 32) | buffer.size();
+    buffer.append(text);
+    return at + 1;
 }
 
 void SeenTexts::grow()

@@ -9,7 +9,7 @@
 namespace kolvenar {
 
 /// The texts seen so far, each kept once: what keeps a list of links free of duplicates.
-/// The texts lie one after another in one buffer, found through an open-addressing index
+/// The texts lie one after another in a few buffers, found through an open-addressing index
 /// under the process's keyed hash, so a million of them cost no allocation each and no
 /// text can be built to make them collide.
 class SeenTexts {
@@ -31,7 +31,8 @@ public:
 
 private:
     struct Slot {
-        std::uint64_t start = 0; // where the text begins in m_texts, plus one; 0: empty
+        // Its buffer in m_texts (high half) and where it begins there, plus one; 0: empty.
+        std::uint64_t start = 0;
         std::uint32_t length = 0;
         std::uint32_t hash = 0;
     };
@@ -39,10 +40,15 @@ private:
     void grow();
     std::u16string_view textOf(const Slot& slot) const
     {
-        return std::u16string_view(m_texts).substr(slot.start - 1, slot.length);
+        const std::uint64_t at = slot.start - 1;
+        return std::u16string_view(m_texts[at >> 32]).substr(at & 0xFFFFFFFFu, slot.length);
     }
+    /// Where `text` is kept from now on, as a slot's start says it.
+    std::uint64_t keep(std::u16string_view text);
 
-    std::u16string m_texts;
+    /// Buffers filled up to their capacity and never grown, so a million texts are not
+    /// copied over again, nor their memory touched anew, each time one buffer doubles.
+    std::vector<std::u16string> m_texts;
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kolvenar {
 namespace {
@@ -33,6 +34,29 @@ TEST(SeenTexts, RemembersEachTextOnce)
         EXPECT_FALSE(seen.insert(std::u16string(n.begin(), n.end()))) << i;
     }
     EXPECT_EQ(seen.size(), 100005u);
+}
+
+// Texts are kept in buffers of bounded size: texts larger than one, and texts that end a
+// buffer, are found as well as the rest.
+TEST(SeenTexts, KeepsTextsLargerThanItsBuffers)
+{
+    SeenTexts seen;
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 12; ++i) {
+        const size_t size = i % 3 == 0 ? (size_t(3) << 20) / 2 + i : size_t(700000) + i;
+        texts.emplace_back(size, static_cast<char16_t>(u'a' + i));
+        texts.back().back() = u'z';
+        texts.push_back(u"small " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"z");
+    }
+    for (const std::u16string& text : texts)
+        EXPECT_TRUE(seen.insert(text));
+    for (const std::u16string& text : texts) {
+        EXPECT_FALSE(seen.insert(text));
+        std::u16string other = text;
+        other.back() = u'y';
+        EXPECT_TRUE(seen.insert(other)); // the last unit counts
+    }
+    EXPECT_EQ(seen.size(), texts.size() * 2);
 }
 
 // The hash worked out ahead and the slot prefetched, as a caller with many texts does: the

@@ -294,15 +294,6 @@ private:
     bool m_failed = false;
 };
 
-bool IsBlank(std::string_view line)
-{
-    for (char c : line) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
-            return false;
-    }
-    return true;
-}
-
 /// The line ends of one block: CR, LF and CR LF all end a line (the empty line between CR and
 /// LF is skipped as blank). Each kind is looked for with memchr, and every byte is looked at
 /// once per kind however the two mix.

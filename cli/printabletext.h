@@ -11,6 +11,13 @@ namespace kolvenar::cli {
 /// line a reader can take in.
 inline constexpr std::size_t kEchoLimit = 120;
 
+/// True when an input line holds nothing but spaces, tabs, CR, VT and FF: such a line is
+/// skipped, not read as a link.
+inline bool IsBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
 /// Appends UTF-16 `text` to `out` as UTF-8, every control character (C0 but tab, DEL, C1)
 /// replaced by U+FFFD: what a server or an input holds can neither steer the terminal nor
 /// split an output line.

@@ -19,11 +19,6 @@ namespace kolvenar::cli {
 
 namespace {
 
-bool IsBlank(std::string_view line)
-{
-    return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
-}
-
 class Sender {
 public:
     Sender(net::HttpClient& client, Aria2Endpoint endpoint, const CodePage& codePage,

@@ -6,15 +6,6 @@
 
 namespace kolvenar {
 
-namespace {
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 BatchListModel::BatchListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void BatchListModel::setEntries(std::vector<BatchEntry> entries)
@@ -69,9 +60,9 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const
         case FormatColumn:
             return formatName(entry.link.format);
         case LinkColumn:
-            return ToQString(entry.link.text);
+            return QString::fromStdU16String(entry.link.text);
         case AddressColumn:
-            return undecodable ? undecodableText() : ToQString(entry.address);
+            return undecodable ? undecodableText() : QString::fromStdU16String(entry.address);
         }
         break;
     case Qt::ForegroundRole:

@@ -39,11 +39,6 @@ constexpr int kRescanDelayMilliseconds = 250;
 constexpr std::array<std::optional<LinkFormat>, 5> kFormatChoices = {
     LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile, std::nullopt};
 
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 BatchView::BatchView(BatchViewServices services, QWidget* parent)
@@ -219,7 +214,7 @@ void BatchView::putOnClipboard(const std::vector<std::u16string>& lines, const Q
         return;
     // As every copy action of the window: clear first, then write.
     m_services.clipboard.clear();
-    m_services.clipboard.setText(ToQString(JoinLines(lines)));
+    m_services.clipboard.setText(QString::fromStdU16String(JoinLines(lines)));
     m_status->setText(done.arg(lines.size()));
 }
 

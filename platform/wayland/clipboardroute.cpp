@@ -15,11 +15,6 @@ const char* const kFocusOnlyNote =
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string_view Env(const char* name)
 {
     const char* value = std::getenv(name);
@@ -37,11 +32,11 @@ RouteChoice ChooseClipboardRoute(const SessionFacts& facts, bool dataControl)
     if (facts.userPlatform.empty())
         return facts.x11Display ? RouteChoice{ClipboardRoute::XWayland, true, false}
                                 : RouteChoice{ClipboardRoute::FocusOnly, false, true};
-    if (StartsWith(facts.userPlatform, "xcb"))
+    if (facts.userPlatform.starts_with("xcb"))
         return {ClipboardRoute::XWayland, false, false};
     // The user's own platform: only a Wayland one is limited to the focused window;
     // offscreen and the like have no desktop clipboard to speak of.
-    const bool waylandPlatform = StartsWith(facts.userPlatform, "wayland");
+    const bool waylandPlatform = facts.userPlatform.starts_with("wayland");
     return {ClipboardRoute::FocusOnly, false, waylandPlatform};
 }
 

@@ -13,6 +13,7 @@ bool EndsAria2Batch(Aria2Status status)
     case Aria2Status::NotReachable:
     case Aria2Status::Timeout:
     case Aria2Status::Unauthorized:
+    case Aria2Status::NoSecret:
     case Aria2Status::BadAnswer:
     case Aria2Status::Aborted:
         break;

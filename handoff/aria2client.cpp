@@ -3,6 +3,7 @@
 
 #include "core/utf8.h"
 #include "platform/httpclient.h"
+#include "platform/settings.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
 
@@ -70,6 +71,18 @@ std::string ShownAddress(std::string_view url)
     return shown;
 }
 
+/// aria2 names a download by 16 hexadecimal digits; anything else did not come from it,
+/// and a long one would only fill the message that shows it.
+bool IsAria2Gid(std::u16string_view gid)
+{
+    if (gid.size() != 16)
+        return false;
+    for (char16_t c : gid)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id)
@@ -125,6 +138,8 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
     const JsonValue& gid = answer->Item(u"result");
     if (!gid.isText() || gid.text().empty() || response.status != 200)
         return Failure(Aria2Status::BadAnswer, status);
+    if (!IsAria2Gid(gid.text()))
+        return Failure(Aria2Status::BadAnswer, status + "，下载编号（GID）不是 16 位十六进制数");
     Aria2Result result;
     result.status = Aria2Status::Accepted;
     result.gid = Utf8(gid.text());
@@ -152,7 +167,11 @@ Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
     request.totalTimeout = timeout;
     request.maxBodyBytes = kMaxAnswerBytes;
     request.useEnvironmentProxy = false;
-    return ReadAria2Answer(client.perform(request), id);
+    Aria2Result result = ReadAria2Answer(client.perform(request), id);
+    // aria2 says "Unauthorized" both to a wrong secret and to none at all.
+    if (result.status == Aria2Status::Unauthorized && endpoint.secret.empty())
+        result.status = Aria2Status::NoSecret;
+    return result;
 }
 
 std::string Aria2FailureText(const Aria2Result& result, std::string_view rpcUrl)
@@ -172,6 +191,9 @@ std::string Aria2FailureText(const Aria2Result& result, std::string_view rpcUrl)
         return "aria2（" + where + "）没有及时回答。";
     case Aria2Status::Unauthorized:
         return "aria2 拒绝了请求：RPC 密钥不对。请检查设置 aria2Secret（aria2 的 --rpc-secret）。";
+    case Aria2Status::NoSecret:
+        return "aria2 需要 RPC 密钥，但没有设置密钥。请在设置文件 " + SettingsPath().string() +
+               " 中设置 aria2Secret（aria2 的 --rpc-secret）。";
     case Aria2Status::Rejected:
         return "aria2 没有接受这个下载地址：" + result.detail;
     case Aria2Status::BadAnswer:

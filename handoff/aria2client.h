@@ -26,6 +26,7 @@ enum class Aria2Status {
     NotReachable, // nothing answered there (not started, RPC off, wrong port)
     Timeout,      // connected, but no answer in time
     Unauthorized, // aria2 refused the secret
+    NoSecret,     // aria2 wants a secret and none is set
     Rejected,     // aria2 answered with an error of its own; `detail` holds its text
     BadAnswer,    // something answered that is not aria2's JSON-RPC
     Aborted,      // the program is quitting
@@ -43,19 +44,22 @@ struct Aria2Result {
 /// ["token:" + secret, [uri]] (no token when the secret is empty).
 std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id);
 
-/// Reads aria2's answer to the call with `id`.
+/// Reads aria2's answer to the call with `id`. A download id that is not aria2's (16
+/// hexadecimal digits) makes it a bad answer.
 Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id);
 
 /// Asks aria2 to download `uri` (an ASCII address, its other characters already
 /// percent-encoded). Blocks for at most about `timeout`; call it off the GUI thread.
 /// The request goes straight to aria2, never through a proxy of the environment: the
 /// secret is for aria2 alone, and a proxy could not reach an aria2 on this machine.
+/// aria2's refusal of an empty secret is NoSecret.
 Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
                         std::string_view uri,
                         std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 /// What went wrong, in Chinese, for a message box or standard error (UTF-8); names
-/// the RPC address (without any user name or password in it), never the secret.
+/// the RPC address (without any user name or password in it), never the secret; where
+/// no secret is set, the setting to set and the settings file (SettingsPath).
 /// Empty for Accepted and Aborted.
 std::string Aria2FailureText(const Aria2Result& result, std::string_view rpcUrl);
 

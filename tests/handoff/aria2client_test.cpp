@@ -7,6 +7,7 @@
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
+#include "platform/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,14 @@ TEST_F(Aria2ClientTest, WrongSecretAndStoppedAria2GiveTheirMessages)
     EXPECT_EQ(wrong.status, Aria2Status::Unauthorized);
     EXPECT_NE(Aria2FailureText(wrong, aria2.rpcUrl()).find("RPC 密钥不对"), std::string::npos);
 
+    // No secret at all is not a wrong one: the message says which setting to set, and where.
     const Aria2Result none = Aria2AddUri(*client, {aria2.rpcUrl(), ""}, uri);
-    EXPECT_EQ(none.status, Aria2Status::Unauthorized) << "aria2 wants its secret";
+    EXPECT_FALSE(none.accepted()) << "aria2 wants its secret";
+    const std::string noneText = Aria2FailureText(none, aria2.rpcUrl());
+    EXPECT_EQ(noneText.find("密钥不对"), std::string::npos) << noneText;
+    EXPECT_NE(noneText.find("没有设置密钥"), std::string::npos) << noneText;
+    EXPECT_NE(noneText.find("aria2Secret"), std::string::npos) << noneText;
+    EXPECT_NE(noneText.find(SettingsPath().string()), std::string::npos) << noneText;
 
     // aria2's own error text reaches the user.
     const Aria2Result bad = Aria2AddUri(*client, endpoint(), "nonsense:/x");

@@ -80,6 +80,46 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
         EncodeOthers(board, board.text1, nullptr, codePage);
 }
 
+void ClipboardHold::hold(std::u16string_view clipboard)
+{
+    // A text too long for a link is no source anyway, and every text a source could be
+    // differs from it: there is nothing to hold.
+    m_holding = clipboard.size() <= kMaxLinkText;
+    if (m_holding)
+        m_text.assign(clipboard);
+    else
+        std::u16string().swap(m_text);
+}
+
+std::u16string_view ClipboardHold::seen(std::u16string_view clipboard)
+{
+    if (!m_holding)
+        return clipboard;
+    if (clipboard == m_text)
+        return {};
+    m_holding = false;
+    std::u16string().swap(m_text);
+    return clipboard;
+}
+
+void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard, ClipboardHold& hold,
+                        const CodePage& codePage)
+{
+    // Unwatched, the clipboard is not read: turning the watch off is no change of it.
+    if (board.monitoring)
+        clipboard = hold.seen(clipboard);
+    RunConversionCycle(board, clipboard, codePage);
+}
+
+bool PlaceHandedText(AddressBoard& board, std::u16string_view text, std::u16string_view clipboard,
+                     ClipboardHold& hold, const CodePage& codePage)
+{
+    if (!PlaceHandedText(board, text, codePage))
+        return false;
+    hold.hold(clipboard);
+    return true;
+}
+
 bool PlaceHandedText(AddressBoard& board, std::u16string_view text, const CodePage& codePage)
 {
     LinkFormat format;

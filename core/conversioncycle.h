@@ -32,10 +32,31 @@ struct AddressBoard {
 /// gigabytes.
 inline constexpr std::size_t kMaxLinkText = std::size_t{1} << 20;
 
+/// The clipboard's text as it stood when a text was handed to the window. The watch takes
+/// it for no source until the clipboard changes, so a link copied before the hand-in does
+/// not overwrite the handed one; the watch then acts on the next change only.
+class ClipboardHold {
+public:
+    /// A text was placed on the board while the clipboard held `clipboard`.
+    void hold(std::u16string_view clipboard);
+    /// What the watch is to see of `clipboard`: nothing while it is still the held text;
+    /// the first other text ends the hold and is seen as it stands.
+    std::u16string_view seen(std::u16string_view clipboard);
+    bool holding() const { return m_holding; }
+
+private:
+    bool m_holding = false;
+    std::u16string m_text;
+};
+
 /// One tick of the 1800 ms timer: looks for a source on the clipboard (monitoring on)
 /// or in the boxes and rewrites the other boxes. `clipboard` is empty when the
 /// clipboard holds no text. A text longer than kMaxLinkText is no source.
 void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
+                        const CodePage& codePage);
+
+/// RunConversionCycle, the watched clipboard seen through `hold`.
+void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard, ClipboardHold& hold,
                         const CodePage& codePage);
 
 /// A text handed to the window from outside (its command line, a later start), taken as
@@ -43,5 +64,10 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
 /// text1 (white space around it dropped), and the other boxes are written from it at once.
 /// Any other text changes nothing. Returns whether the board took the text.
 bool PlaceHandedText(AddressBoard& board, std::u16string_view text, const CodePage& codePage);
+
+/// PlaceHandedText; a text the board took holds `clipboard` (the clipboard's text now), so
+/// the text stands until the clipboard changes.
+bool PlaceHandedText(AddressBoard& board, std::u16string_view text, std::u16string_view clipboard,
+                     ClipboardHold& hold, const CodePage& codePage);
 
 } // namespace kolvenar

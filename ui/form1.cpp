@@ -4,6 +4,7 @@
 #include "core/conversioncycle.h"
 #include "core/linkbatch.h"
 #include "core/linkfinder.h"
+#include "handoff/handoffscheme.h"
 #include "handoff/handofftarget.h"
 #include "handoff/originalbytes.h"
 #include "platform/codepage.h"
@@ -460,7 +461,7 @@ void Form1::tick()
         const std::u16string_view clipboard(
             reinterpret_cast<const char16_t*>(now.clipboard.utf16()),
             static_cast<std::size_t>(now.clipboard.size()));
-        RunConversionCycle(board, clipboard, m_services.codePage);
+        RunConversionCycle(board, clipboard, m_clipboardHold, m_services.codePage);
         writeBoard(board);
         m_batchOffer->update(clipboard, board);
     }
@@ -472,12 +473,21 @@ void Form1::tick()
         QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
 }
 
-void Form1::takeHandedText(const QString& text)
+bool Form1::takeHandedText(const QString& text)
 {
+    const std::u16string handed = text.toStdU16String();
+    if (m_handedOff.cameBack(handed, RecentHandOffs::Clock::now()))
+        return false;
     AddressBoard board = readBoard();
-    if (PlaceHandedText(board, text.toStdU16String(), m_services.codePage))
+    // Read even while unwatched: a watch turned on later must not take the link that was
+    // on the clipboard before the hand-in for a change.
+    const QString clipboard = m_services.clipboard.text();
+    const std::u16string_view clipboardText(reinterpret_cast<const char16_t*>(clipboard.utf16()),
+                                            static_cast<std::size_t>(clipboard.size()));
+    if (PlaceHandedText(board, handed, clipboardText, m_clipboardHold, m_services.codePage))
         writeBoard(board);
     restoreWindow();
+    return true;
 }
 
 void Form1::handOff(int box)
@@ -490,15 +500,24 @@ void Form1::handOff(int box)
         isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt;
     const QString text =
         QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String()));
+    // Another scheme's program is never started for a text, whatever a link wraps.
+    if (RefusesHandOff(text.toStdU16String(), m_services.codePage)) {
+        m_titleNote->showTransient(QStringLiteral("不是下载地址"));
+        return;
+    }
     const HandOffTarget target = ChooseHandOffTarget(
         isLink ? HandOffBox::Link : HandOffBox::RealAddress, m_services.urlOpener.handlerFor(text),
         static_cast<bool>(m_services.sendToAria2));
     switch (target) {
-    case HandOffTarget::Handler:
+    case HandOffTarget::Handler: {
         // A browser is given the real address in the bytes its server named it in.
-        m_services.urlOpener.open(
-            isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8));
+        const QString handed =
+            isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8);
+        // Remembered first: the handler may hand it straight back.
+        m_handedOff.add(handed.toStdU16String(), RecentHandOffs::Clock::now());
+        m_services.urlOpener.open(handed);
         break;
+    }
     case HandOffTarget::Aria2: {
         std::u16string address = RealAddressOf(text.toStdU16String(), format, m_services.codePage);
         if (!IsRealAddress(address))

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/conversioncycle.h"
 #include "core/payloadtext.h"
+#include "handoff/recenthandoffs.h"
 #include "ui/form1services.h"
 #include "ui/tickstate.h"
 
@@ -24,7 +26,6 @@ namespace kolvenar {
 
 class BatchOffer;
 class MessageBoxService;
-struct AddressBoard;
 class TitleNote;
 
 /// The main window. Every control carries its designer name as objectName ("Text1",
@@ -76,9 +77,12 @@ public:
     void tick();
 
     /// A text from the command line or a later start: a link or real address goes into
-    /// its box and is converted at once, as a copied link would be; then the window is
-    /// shown, restored from the notification area if need be, and raised.
-    void takeHandedText(const QString& text);
+    /// its box and is converted at once, as a copied link would be, and stands until the
+    /// clipboard changes; then the window is shown, restored from the notification area if
+    /// need be, and raised. A text this window handed off less than two seconds before is
+    /// coming back to it (an entry for the scheme that starts Kolvenar under another name):
+    /// it is dropped, and false returned.
+    bool takeHandedText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +136,8 @@ private:
     TitleNote* m_titleNote = nullptr;
     BatchOffer* m_batchOffer = nullptr;
     std::optional<TickState> m_lastTick; // what the last tick left
+    ClipboardHold m_clipboardHold;       // the clipboard as a handed text found it
+    RecentHandOffs m_handedOff;
     QPlainTextEdit* m_texthtm = nullptr;
     QPlainTextEdit* m_namicode = nullptr;
     QGroupBox* m_frame115 = nullptr;

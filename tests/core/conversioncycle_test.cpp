@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kolvenar {
 namespace {
@@ -277,8 +279,7 @@ TEST(ConversionCycle, HugeTextIsNoSource)
         {"clipboard link beyond", watching, T(beyond), false},
         {"box link within", With(AddressBoard{}, &AddressBoard::text2, T(within)), u"", true},
         {"box link beyond", With(AddressBoard{}, &AddressBoard::text2, T(beyond)), u"", false},
-        {"huge real address", With(AddressBoard{}, &AddressBoard::text1, hugeAddress), u"",
-         false},
+        {"huge real address", With(AddressBoard{}, &AddressBoard::text1, hugeAddress), u"", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -287,6 +288,77 @@ TEST(ConversionCycle, HugeTextIsNoSource)
         EXPECT_EQ(!board.text3.empty(), row.converted);
         if (!row.converted) {
             EXPECT_EQ(board, row.board);
+        }
+    }
+}
+
+// A handed text stands until the clipboard changes; the watch then acts on that change.
+TEST(ConversionCycle, HandedTextStandsUntilTheClipboardChanges)
+{
+    const std::u16string kC = u"http://c/d.7z";
+    const std::u16string huge(kMaxLinkText + 1, u'x');
+    enum Action { Tick, HandIn, WatchOff, WatchOn };
+    struct Step {
+        Action action;
+        std::u16string text;  // Tick: the clipboard; HandIn: the handed text
+        std::u16string text1; // what Text1 holds after the step
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"a copied link stays set aside",
+         {{Tick, T(kA), kA}, {HandIn, T(kB), kB}, {Tick, T(kA), kB}, {Tick, T(kA), kB}}},
+        {"a handed address, too", {{Tick, Q(kA), kA}, {HandIn, kB, kB}, {Tick, Q(kA), kB}}},
+        {"the next copied link is taken",
+         {{Tick, T(kA), kA}, {HandIn, T(kB), kB}, {Tick, T(kA), kB}, {Tick, F(kC), kC}}},
+        {"the hold ends at the first change",
+         {{Tick, T(kA), kA}, {HandIn, T(kB), kB}, {Tick, u"words", kB}, {Tick, T(kA), kA}}},
+        {"an emptied clipboard is a change",
+         {{Tick, T(kA), kA}, {HandIn, kB, kB}, {Tick, u"", kB}, {Tick, T(kA), kA}}},
+        {"a watch turned off and on again does not end it",
+         {{Tick, T(kA), kA},
+          {HandIn, T(kB), kB},
+          {WatchOff, u"", kB},
+          {Tick, u"", kB},
+          {WatchOn, u"", kB},
+          {Tick, T(kA), kB},
+          {Tick, R(kC), kC}}},
+        {"a later hand-in holds anew",
+         {{Tick, T(kA), kA},
+          {HandIn, T(kB), kB},
+          {Tick, Q(kC), kC},
+          {HandIn, T(kB), kB},
+          {Tick, Q(kC), kB}}},
+        {"a refused text holds nothing",
+         {{Tick, T(kA), kA}, {HandIn, u"words", kA}, {Tick, T(kA), kA}, {Tick, T(kC), kC}}},
+        {"a huge clipboard text is no source either way",
+         {{Tick, huge, u""}, {HandIn, T(kB), kB}, {Tick, huge, kB}, {Tick, T(kA), kA}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddressBoard board;
+        board.monitoring = true;
+        ClipboardHold hold;
+        std::u16string clipboard;
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            const Step& step = row.steps[i];
+            switch (step.action) {
+            case Tick:
+                clipboard = step.text;
+                RunConversionCycle(board, clipboard, hold, Cp936());
+                break;
+            case HandIn:
+                PlaceHandedText(board, step.text, clipboard, hold, Cp936());
+                break;
+            case WatchOff:
+            case WatchOn:
+                board.monitoring = step.action == WatchOn;
+                break;
+            }
+            EXPECT_EQ(board.text1, step.text1) << Show(board);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "samplelinks.h"
 
 #include "core/conversioncycle.h"
+#include "core/linkcodecs.h"
 #include "platform/qt/clipboard.h"
 #include "ui/uistyle.h"
 #include "ui/windowtexts.h"
@@ -574,6 +575,46 @@ TEST_F(Form1Tray, WithoutATrayMinimisingLeavesTheWindowMinimised)
     EXPECT_EQ(tray.installs, 0);
     form->showNormal();
     EXPECT_FALSE(form->isMinimized());
+}
+
+// A link handed in (a click in the browser, a later start) is not overwritten by the link
+// that was on the watched clipboard before; the next link copied is taken.
+TEST_F(Form1Fixture, AHandedLinkStandsUntilTheClipboardChanges)
+{
+    shown();
+    const auto thunder = [this](const QString& address) {
+        return QString::fromStdU16String(EncodeThunder(address.toStdU16String(), codePage));
+    };
+    const QString clicked = u"http://clicked/b.rar"_s;
+    clipboard.setText(kThunder);
+    form->tick();
+    ASSERT_EQ(text(1), kAddress);
+
+    EXPECT_TRUE(form->takeHandedText(thunder(clicked)));
+    EXPECT_EQ(text(1), clicked);
+    for (int tick = 0; tick < 3; ++tick) {
+        form->tick();
+        EXPECT_EQ(text(1), clicked) << "tick " << tick;
+        EXPECT_EQ(text(2), thunder(clicked)) << "tick " << tick;
+    }
+    // Unticked and ticked again, the watch still finds the same clipboard.
+    child<QCheckBox>(u"Check1"_s)->setChecked(false);
+    form->tick();
+    child<QCheckBox>(u"Check1"_s)->setChecked(true);
+    form->tick();
+    EXPECT_EQ(text(1), clicked);
+
+    clipboard.setText(kQQ);
+    form->tick();
+    EXPECT_EQ(text(1), kAddress) << "the next change is taken";
+    EXPECT_EQ(text(4), kQQ);
+
+    // Through the real timer too.
+    EXPECT_TRUE(form->takeHandedText(clicked));
+    QTimer* timer = child<QTimer>(u"Timer1"_s);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_EQ(text(1), clicked);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // Hand-off: the buttons give their box's text, unchanged, to the desktop's URL
 // opener; the real opener is checked against a recording xdg-open first on PATH.
 #include "form1fixture.h"
+#include "samplelinks.h"
 
+#include "core/linkcodecs.h"
 #include "platform/qt/desktopurlopener.h"
+#include "ui/titlenote.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +20,96 @@ namespace kolvenar::testing {
 namespace {
 
 using Form1HandOff = Form1Fixture;
+
+/// A handler that is Kolvenar under another name: each text it is given comes straight
+/// back to the window, as a later start would bring it.
+class HandingBackOpener final : public UrlOpener {
+public:
+    SchemeHandler handlerFor(const QString&) override { return SchemeHandler::Other; }
+    void open(const QString& link) override
+    {
+        links.push_back(link);
+        taken.push_back(form->takeHandedText(link));
+    }
+    Form1* form = nullptr;
+    QStringList links;
+    QList<bool> taken;
+};
+
+// Whatever a box holds or a link wraps, only download addresses and links are handed
+// on; the program of another scheme is never started.
+TEST_F(Form1HandOff, AnotherSchemeIsNotHandedOn)
+{
+    QStringList sent;
+    const auto link = [this](LinkFormat format, const QString& address) {
+        return QString::fromStdU16String(EncodeLink(format, address.toStdU16String(), codePage));
+    };
+    const QString evil = u"evil://x/$(id)"_s;
+    struct Row {
+        const char* name;
+        int box;
+        QString text;
+    };
+    const Row rows[] = {
+        {"an address of another scheme", 1, evil},
+        {"a thunder link in the real-address box", 1, link(LinkFormat::Thunder, evil)},
+        {"thunder", 2, link(LinkFormat::Thunder, evil)},
+        {"flashget", 3, link(LinkFormat::FlashGet, evil)},
+        {"qqdl", 4, link(LinkFormat::QQ, u"file:///etc/passwd"_s)},
+        {"a typed scheme in a link box", 5, u"javascript:alert(1)"_s},
+    };
+    for (const bool aria2 : {false, true}) {
+        // aria2 takes the real address whether or not a handler is registered.
+        sendToAria2 = aria2 ? std::function<void(const QString&)>(
+                                  [&](const QString& address) { sent.push_back(address); })
+                            : nullptr;
+        shown();
+        child<QCheckBox>("Check1")->setChecked(false);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (aria2 ? ", aria2 set" : ""));
+            for (int n = 1; n <= 5; ++n)
+                box(n)->clear();
+            box(row.box)->setText(row.text);
+            QTest::mouseClick(child(u"Command"_s + QString::number(row.box)), Qt::LeftButton);
+            EXPECT_TRUE(urlOpener.links.isEmpty()) << urlOpener.links.join(u' ').toStdString();
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(u' ').toStdString();
+            EXPECT_EQ(form->titleNote()->shownText(), u"不是下载地址"_s);
+            EXPECT_TRUE(messages.shown.empty());
+        }
+    }
+}
+
+// A handler that brings each text back (an entry for the scheme that starts Kolvenar
+// under another name) gives it to this window again: the text is dropped, the boxes are
+// left as the user had them, and another text is still taken.
+TEST_F(Form1HandOff, ATextComingStraightBackIsDropped)
+{
+    HandingBackOpener opener;
+    make(&opener);
+    ASSERT_TRUE(form->load());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    opener.form = form.get();
+    child<QCheckBox>("Check1")->setChecked(false);
+    const QString typed = u"http://typed/x.rar"_s;
+    box(1)->setText(typed);
+    box(2)->setText(kThunder);
+    QTest::mouseClick(child(u"Command2"_s), Qt::LeftButton);
+    EXPECT_EQ(opener.links, QStringList{kThunder});
+    EXPECT_EQ(opener.taken, QList<bool>{false});
+    EXPECT_EQ(text(1), typed) << "the link came back and was taken anew";
+    EXPECT_EQ(text(3), QString());
+
+    QTest::mouseClick(child(u"Command1"_s), Qt::LeftButton);
+    EXPECT_EQ(opener.links.size(), 2);
+    EXPECT_EQ(opener.taken, (QList<bool>{false, false}));
+    EXPECT_EQ(text(2), kThunder);
+
+    // Another text from outside is taken as before.
+    EXPECT_TRUE(form->takeHandedText(kQQ));
+    EXPECT_EQ(text(1), kAddress);
+    EXPECT_EQ(text(4), kQQ);
+}
 
 TEST_F(Form1HandOff, EachButtonHandsItsBoxOverUnchanged)
 {

@@ -3,9 +3,9 @@
 // side by side with RapidJSON's UTF-16 DOM on the same UTF-16 text, nlohmann::json and
 // QJsonDocument (both on the UTF-8 source, the only or native input they take).
 //
-// The documents come from KOLVENAR_BENCH_DATA if set, else from the shared bench-data folder
-// beside the source tree. A missing document is an error: the program says which and ends
-// with status 1 before measuring anything.
+// The documents come from KOLVENAR_BENCH_DATA if set, else from bench/data in the source tree
+// (written by bench/data/generate, see its README). A missing document is an error: the program
+// says which and ends with status 1 before measuring anything.
 #include "ratio.h"
 #include "json/json.h"
 
@@ -29,8 +29,7 @@
 
 namespace {
 
-constexpr const char* kDocuments[] = {"canada.json", "twitter-int32.json",
-                                      "citm_catalog-int32.json"};
+constexpr const char* kDocuments[] = {"geo.json", "feed.json", "catalog.json"};
 
 std::string DataFolder()
 {

@@ -153,8 +153,8 @@ private:
         return true;
     }
 
-    /// convert() of an ASCII link into a JSON line, straight from the line's bytes: the
-    /// address as it was read for "real", its bytes in the code page for the links, the line
+    /// convert() of an ASCII link whose address is ASCII too into a JSON line, straight from
+    /// the line's bytes: the address for "real" and, as its own bytes, for the links, the line
     /// itself for its own box. False, nothing written, for every other input (and every failure),
     /// which then takes the text path.
     bool convertAsciiLinkToJson(std::string_view input)
@@ -165,7 +165,6 @@ private:
         m_address.clear();
         std::string_view bytes;
         bool http = false;
-        bool asText = false; // beyond ASCII, in m_addressText
         switch (DecodeAsciiLink(source, input, m_codePage, m_address, m_addressText)) {
         case AsciiLinkAddress::TextPath:
             return false;
@@ -174,23 +173,14 @@ private:
             http = m_address.starts_with("http://");
             break;
         case AsciiLinkAddress::Text:
-            // The links are the bytes of the text in the code page, framed, only where it
-            // encodes character by character.
-            if (!m_codePage.encodesCharacterByCharacter())
-                return false;
-            m_addressBytes = m_codePage.toBytes(m_addressText);
-            bytes = m_addressBytes;
-            http = m_addressText.starts_with(u"http://");
-            asText = true;
-            break;
+            // The links are built from the bytes the link carried, which only the text path
+            // keeps.
+            return false;
         }
         if (bytes.empty())
             return false; // no address: the text path says so
         m_buffer += "{\"real\":";
-        if (asText)
-            AppendJsonString(std::u16string_view(m_addressText), m_buffer);
-        else
-            AppendJsonString(std::string_view(m_address), m_buffer);
+        AppendJsonString(std::string_view(m_address), m_buffer);
         static constexpr std::array<std::string_view, 4> kKeys = {
             ",\"thunder\":", ",\"flashget\":", ",\"qqdl\":", ",\"fs2you\":"};
         for (size_t i = 0; i < kKeys.size(); ++i) {
@@ -224,10 +214,21 @@ private:
 
     const char* encode()
     {
-        std::u16string address;
-        if (const char* problem = realAddress(address))
-            return problem;
-        const std::u16string link = EncodeLink(m_command.format, address, m_codePage);
+        LinkFormat source;
+        std::u16string link;
+        if (RecognizeLink(m_text, source)) {
+            // A link's address goes on in the bytes the link carried, as in the window.
+            LinksOfLink built = BuildLinksOfLink(source, m_text, m_codePage,
+                                                 1u << static_cast<unsigned>(m_command.format));
+            if (built.address.text.empty())
+                return "无法从链接中提取真实地址";
+            link = std::move(built.links[static_cast<size_t>(m_command.format)]);
+        } else {
+            std::u16string address;
+            if (const char* problem = realAddress(address))
+                return problem;
+            link = EncodeLink(m_command.format, address, m_codePage);
+        }
         if (link.empty())
             return "RayFile 链接只能包含 http:// 地址";
         AppendUtf16(link, m_buffer);
@@ -289,7 +290,6 @@ private:
     std::u16string m_text;
     std::string m_address; // scratch of the byte paths, kept for its capacity
     std::u16string m_addressText;
-    std::string m_addressBytes;
     size_t m_count = 0;
     bool m_failed = false;
 };

@@ -48,13 +48,38 @@ void ConvertFrom(AddressBoard& board, LinkFormat format, const CodePage& codePag
     const std::u16string& source = Box(board, format);
     if (source.empty())
         return;
-    PayloadText address = DecodeLinkRead(format, source, codePage);
-    board.text1 = std::move(address.text);
-    board.text1Encoding = address.encoding;
-    EncodeOthers(board, board.text1, &format, codePage);
+    LinksOfLink built =
+        BuildLinksOfLink(format, source, codePage, 0xFu & ~(1u << static_cast<unsigned>(format)));
+    board.text1 = std::move(built.address.text);
+    board.text1Encoding = built.address.encoding;
+    for (LinkFormat other : kFormats)
+        if (other != format)
+            Box(board, other) = std::move(built.links[static_cast<size_t>(other)]);
 }
 
 } // namespace
+
+LinksOfLink BuildLinksOfLink(LinkFormat format, std::u16string_view link, const CodePage& codePage,
+                             unsigned wanted)
+{
+    CarriedAddress carried = DecodeLinkCarried(format, link, codePage);
+    LinksOfLink built;
+    if (!carried.address.text.empty() && carried.bytes.empty()) {
+        // A code page unlike ASCII: its links hold the address's characters in it.
+        built.links = EncodeLinks(carried.address.text, codePage);
+        for (LinkFormat other : kFormats)
+            if (!(wanted & (1u << static_cast<unsigned>(other))))
+                built.links[static_cast<size_t>(other)].clear();
+    } else if (!carried.address.text.empty()) {
+        const bool http = carried.address.text.starts_with(u"http://");
+        for (LinkFormat other : kFormats)
+            if (wanted & (1u << static_cast<unsigned>(other)))
+                built.links[static_cast<size_t>(other)] =
+                    EncodeLinkOfBytes(other, carried.bytes, http);
+    }
+    built.address = std::move(carried.address);
+    return built;
+}
 
 void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
                         const CodePage& codePage)

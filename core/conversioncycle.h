@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/linkcodecs.h"
 #include "core/payloadtext.h"
+
+#include <array>
 
 #include <cstddef>
 #include <string>
@@ -48,6 +51,21 @@ private:
     bool m_holding = false;
     std::u16string m_text;
 };
+
+/// What a link gives the other boxes: its real address and links of it.
+struct LinksOfLink {
+    PayloadText address;
+    std::array<std::u16string, 4> links; // in the order of LinkFormat
+};
+
+/// The real address a link carries and its links in the formats of `wanted` (bits
+/// 1 << format; the others stay empty), built from the bytes the link carried, as they were:
+/// the server named its file by those bytes, whether the address was read in the code page
+/// or as UTF-8, and re-encoding a UTF-8 name in the code page would ask for another file. A
+/// link that cannot be unwrapped gives no address and no links. (An address typed in goes
+/// through the code page instead: it has no bytes but the user's characters.)
+LinksOfLink BuildLinksOfLink(LinkFormat format, std::u16string_view link, const CodePage& codePage,
+                             unsigned wanted = 0xF);
 
 /// One tick of the 1800 ms timer: looks for a source on the clipboard (monitoring on)
 /// or in the boxes and rewrites the other boxes. `clipboard` is empty when the

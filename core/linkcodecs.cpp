@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -229,48 +230,88 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
     return payload.substr(0, end);
 }
 
-PayloadText DecodePayload(std::u16string_view payload, const CodePage& codePage)
+/// The address's bytes as the payload carried them: `raw` without its first `head` and last
+/// `tail` bytes, and with `bar`, up to its first "|". Where those do not read as `address`
+/// (a frame beyond ASCII, a "|" byte inside a code-page character), the address's own bytes
+/// in the encoding it was read in, which are the carried ones wherever it reads them back.
+/// For a code page that agrees with ASCII, as the frames are ASCII bytes only there.
+std::string CarriedBytes(std::string_view raw, size_t head, size_t tail, bool bar,
+                         const PayloadText& address, const CodePage& codePage)
 {
-    // Decoded once: the bytes are read once, whichever reading wins.
-    return ReadPayload(Base64DecodeText(payload, codePage), codePage);
+    const bool utf8 = address.encoding == TextEncoding::Utf8;
+    if (raw.size() >= head + tail) {
+        std::string_view cut = raw.substr(head, raw.size() - head - tail);
+        if (bar)
+            cut = cut.substr(0, cut.find('|'));
+        const std::optional<std::u16string> read =
+            utf8 ? DecodeUtf8(cut) : std::optional(codePage.toText(cut));
+        if (read == address.text)
+            return std::string(cut);
+    }
+    if (!utf8)
+        return codePage.toBytes(address.text);
+    std::string bytes;
+    AppendUtf16(address.text, bytes);
+    return bytes;
 }
 
-/// One level of unwrapping.
-PayloadText Unwrap(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+PayloadText DecodePayload(std::u16string_view payload, const CodePage& codePage, std::string& raw)
+{
+    // Decoded once: the bytes are read once, whichever reading wins.
+    raw = Base64DecodeText(payload, codePage);
+    return ReadPayload(raw, codePage);
+}
+
+/// One level of unwrapping; with `carried`, the address's bytes as the payload carried them
+/// put there (without "http://" for RayFile, which the text has put back).
+PayloadText Unwrap(LinkFormat format, std::u16string_view link, const CodePage& codePage,
+                   std::string* carried = nullptr)
 {
     link = TrimWhiteSpace(link);
+    std::string raw;
+    size_t frame = 0; // units cut from each end of the text
+    bool bar = false;
+    PayloadText d;
     switch (format) {
     case LinkFormat::Thunder: {
-        PayloadText d = DecodePayload(Payload(format, link, true), codePage);
+        d = DecodePayload(Payload(format, link, true), codePage, raw);
         if (d.text.size() < 4)
             return {};
         d.text.pop_back();
         d.text.pop_back();
         d.text.erase(0, 2);
-        return d;
+        frame = 2;
+        break;
     }
     case LinkFormat::FlashGet: {
         if (link.find(u'&') == std::u16string_view::npos)
             return {};
-        PayloadText d = DecodePayload(Payload(format, link, false), codePage);
+        d = DecodePayload(Payload(format, link, false), codePage, raw);
         if (d.text.size() < 2 * kFlashGetFrame.size())
             return {};
         d.text.resize(d.text.size() - kFlashGetFrame.size());
         d.text.erase(0, kFlashGetFrame.size());
-        return d;
+        frame = kFlashGetFrame.size();
+        break;
     }
     case LinkFormat::QQ:
-        return DecodePayload(Payload(format, link, true), codePage);
+        d = DecodePayload(Payload(format, link, true), codePage, raw);
+        break;
     case LinkFormat::RayFile: {
-        PayloadText d = DecodePayload(Payload(format, link, true), codePage);
+        d = DecodePayload(Payload(format, link, true), codePage, raw);
         // Real RayFile links carry "|size|name" after the address.
-        if (const size_t bar = d.text.find(u'|'); bar != std::u16string::npos)
-            d.text.resize(bar);
+        if (const size_t cut = d.text.find(u'|'); cut != std::u16string::npos)
+            d.text.resize(cut);
+        bar = true;
+        if (carried && codePage.asciiCompatible())
+            *carried = CarriedBytes(raw, 0, 0, bar, d, codePage);
         d.text.insert(0, kHttp);
         return d;
     }
     }
-    return {};
+    if (carried && codePage.asciiCompatible())
+        *carried = CarriedBytes(raw, frame, frame, bar, d, codePage);
+    return d;
 }
 
 /// The frame of a format around decoded text or bytes stripped, as Unwrap does it.
@@ -493,11 +534,17 @@ bool AppendWrappedBytes(LinkFormat format, std::string_view bytes, bool http, St
     return true;
 }
 
-PayloadText DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage)
+PayloadText DecodeNested(LinkFormat format, std::u16string_view link, const CodePage& codePage,
+                         std::string* carried = nullptr)
 {
-    PayloadText address = Unwrap(format, link, codePage);
-    for (int depth = 1; depth < kMaxLinkDepth && RecognizeLink(address.text, format); ++depth)
-        address = Unwrap(format, address.text, codePage);
+    PayloadText address = Unwrap(format, link, codePage, carried);
+    LinkFormat inner = format;
+    for (int depth = 1; depth < kMaxLinkDepth && RecognizeLink(address.text, inner); ++depth) {
+        format = inner;
+        address = Unwrap(format, address.text, codePage, carried);
+    }
+    if (carried && format == LinkFormat::RayFile && !address.text.empty())
+        carried->insert(0, "http://");
     return address;
 }
 
@@ -615,6 +662,23 @@ std::u16string DecodeLink(LinkFormat format, std::u16string_view link, const Cod
 PayloadText DecodeLinkRead(LinkFormat format, std::u16string_view link, const CodePage& codePage)
 {
     return DecodeNested(format, link, codePage);
+}
+
+CarriedAddress DecodeLinkCarried(LinkFormat format, std::u16string_view link,
+                                 const CodePage& codePage)
+{
+    CarriedAddress carried;
+    carried.address = DecodeNested(format, link, codePage, &carried.bytes);
+    if (carried.address.text.empty())
+        carried.bytes.clear();
+    return carried;
+}
+
+std::u16string EncodeLinkOfBytes(LinkFormat format, std::string_view addressBytes, bool http)
+{
+    std::u16string link;
+    AppendWrappedBytes(format, addressBytes, http, link);
+    return link;
 }
 
 std::u16string DecodeThunder(std::u16string_view link, const CodePage& codePage)

@@ -56,6 +56,24 @@ bool AppendLinkOfBytes(LinkFormat format, std::string_view addressBytes, bool ht
 /// the innermost payload).
 PayloadText DecodeLinkRead(LinkFormat format, std::u16string_view link, const CodePage& codePage);
 
+/// A link's real address with the bytes its innermost payload carried it as.
+struct CarriedAddress {
+    PayloadText address; // as DecodeLinkRead gives it
+    /// The address's bytes as they were, whether read in the code page or as UTF-8: the frame
+    /// and a RayFile link's "|size|name" cut off, its "http://" put back. Empty with the
+    /// address, and where the code page does not agree with ASCII (its links frame the
+    /// address's characters, not bytes).
+    std::string bytes;
+};
+
+/// DecodeLinkRead, with the bytes the address came in.
+CarriedAddress DecodeLinkCarried(LinkFormat format, std::u16string_view link,
+                                 const CodePage& codePage);
+
+/// The link of an address given as its bytes, whatever encoding they are in; `http` says
+/// whether the address begins with "http://" (else a RayFile link is the empty text).
+std::u16string EncodeLinkOfBytes(LinkFormat format, std::string_view addressBytes, bool http);
+
 /// True for the characters a copied text may carry around a link: spaces (also the
 /// no-break and ideographic ones), tabs and line breaks.
 inline bool IsLinkWhiteSpace(char16_t c)

@@ -203,6 +203,45 @@ TEST_F(Cli, EncodeEachFormat)
     }
 }
 
+// A link's address goes on in the bytes the link carried, whichever encoding they were read
+// in: encode and convert (text and JSON) build their links from them.
+TEST_F(Cli, LinksOfALinkCarryItsBytes)
+{
+    using kolvenar::Base64EncodeBytes;
+    struct Row {
+        const char* name;
+        std::string address; // as bytes
+        std::string real;    // as printed
+    } rows[] = {
+        {"UTF-8", "http://x/\xE4\xB8\x8B\xE8\xBD\xBD.rar", "http://x/下载.rar"},
+        {"GBK", "http://x/\xCF\xC2\xD4\xD8.rar", "http://x/下载.rar"},
+        {"ASCII", "http://x/a.rar", "http://x/a.rar"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string thunder = "thunder://" + Base64EncodeBytes("AA" + row.address + "ZZ");
+        const std::string qq = "qqdl://" + Base64EncodeBytes(row.address);
+        const std::string flashGet =
+            "flashget://" + Base64EncodeBytes("[FLASHGET]" + row.address + "[FLASHGET]") + "&";
+        const std::string rayFile = "fs2you://" + Base64EncodeBytes(row.address.substr(7)) + "/";
+        const Outcome encoded = run({"encode", "qqdl", thunder});
+        EXPECT_EQ(encoded.status, 0) << encoded.err;
+        EXPECT_EQ(encoded.out, qq + "\n");
+        const Outcome nested =
+            run({"encode", "thunder", qq, "qqdl://" + Base64EncodeBytes(thunder)});
+        EXPECT_EQ(nested.out, thunder + "\n" + thunder + "\n");
+        const Outcome text = run({"convert", thunder});
+        EXPECT_EQ(text.out, "real\t" + row.real + "\nthunder\t" + thunder + "\nflashget\t" +
+                                flashGet + "\nqqdl\t" + qq + "\nfs2you\t" + rayFile + "\n");
+        const Outcome json = run({"convert", "--json"}, rayFile + "\n" + flashGet + "\n");
+        EXPECT_EQ(json.out, "{\"real\":\"" + row.real + "\",\"thunder\":\"" + thunder +
+                                "\",\"flashget\":\"" + flashGet + "\",\"qqdl\":\"" + qq +
+                                "\",\"fs2you\":\"" + rayFile + "\"}\n" + "{\"real\":\"" + row.real +
+                                "\",\"thunder\":\"" + thunder + "\",\"flashget\":\"" + flashGet +
+                                "\",\"qqdl\":\"" + qq + "\",\"fs2you\":\"" + rayFile + "\"}\n");
+    }
+}
+
 TEST_F(Cli, ConvertPrintsTheFiveBoxes)
 {
     const Outcome text = run({"convert", "qqdl://aHR0cDovL2EvYi56aXA=", "bogus", "ftp://a/b"});

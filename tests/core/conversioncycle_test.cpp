@@ -253,6 +253,146 @@ TEST(ConversionCycle, RepeatsWhileTheSourceStandsAndToggles)
 
 // A text longer than kMaxLinkText is no link nor address, wherever it stands; one just within
 // the bound still is.
+constexpr LinkFormat kAllFormats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
+                                      LinkFormat::RayFile};
+
+std::u16string AddressBoard::*BoxMember(LinkFormat format)
+{
+    static constexpr std::u16string AddressBoard::*kBoxes[] = {
+        &AddressBoard::text2, &AddressBoard::text3, &AddressBoard::text4, &AddressBoard::text5};
+    return kBoxes[static_cast<size_t>(format)];
+}
+
+std::u16string& Box(AddressBoard& board, LinkFormat format)
+{
+    return board.*BoxMember(format);
+}
+/// A link whose payload is `payload`'s bytes as they stand.
+std::u16string LinkOfPayload(std::u16string_view prefix, std::string_view payload,
+                             std::u16string_view suffix = u"")
+{
+    std::u16string link(prefix);
+    for (char c : Base64EncodeBytes(payload))
+        link.push_back(static_cast<char16_t>(c));
+    return link.append(suffix);
+}
+
+/// The address bytes a generated link carries: its Base64 decoded, the frame cut off and a
+/// RayFile link's "http://" put back. Nothing when the link has not the form written.
+std::string CarriedBytes(LinkFormat format, const std::u16string& link)
+{
+    static constexpr std::u16string_view kPrefixes[] = {u"thunder://", u"flashget://", u"qqdl://",
+                                                        u"fs2you://"};
+    static constexpr std::string_view kHeads[] = {"AA", "[FLASHGET]", "", "http://"};
+    static constexpr std::string_view kTails[] = {"ZZ", "[FLASHGET]", "", ""};
+    static constexpr std::u16string_view kSuffixes[] = {u"", u"&", u"", u"/"};
+    const auto f = static_cast<size_t>(format);
+    std::u16string_view rest = link;
+    if (!rest.starts_with(kPrefixes[f]) || !rest.ends_with(kSuffixes[f]))
+        return "not written as its format writes it";
+    rest.remove_prefix(kPrefixes[f].size());
+    rest.remove_suffix(kSuffixes[f].size());
+    std::string bytes = Base64DecodeBytes(std::string(rest.begin(), rest.end()));
+    if (format == LinkFormat::RayFile)
+        return "http://" + bytes;
+    if (!bytes.starts_with(kHeads[f]) || !bytes.ends_with(kTails[f]))
+        return "frame missing";
+    return bytes.substr(kHeads[f].size(), bytes.size() - kHeads[f].size() - kTails[f].size());
+}
+
+std::string Hex(std::string_view bytes)
+{
+    std::string hex;
+    for (char c : bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            hex.push_back(c);
+        } else {
+            hex += "\\x";
+            hex.push_back(kDigits[b >> 4]);
+            hex.push_back(kDigits[b & 15]);
+        }
+    }
+    return hex;
+}
+
+// The links built from a link carry the address bytes the link carried, byte for byte,
+// whichever encoding the payload was read in: the server named its file by those bytes.
+TEST(ConversionCycle, SiblingLinksCarryTheBytesOfTheSourceLink)
+{
+    const std::string utf8 = "http://x/\xE4\xB8\x8B\xE8\xBD\xBD.rar"; // 下载 in UTF-8
+    const std::string gbk = "http://x/\xCF\xC2\xD4\xD8.rar";          // 下载 in GBK
+    const std::string gbkBar = "http://x/\x81\x7C\xCF\xC2.rar";       // "|" as a trail byte
+    const std::string ascii = "http://example.com/dl/a.rar";
+    struct Row {
+        const char* name;
+        LinkFormat source;
+        std::u16string link;
+        std::string address; // the bytes every other link must carry
+        std::u16string text1;
+        TextEncoding encoding;
+    };
+    const Row rows[] = {
+        {"UTF-8 Chinese in Thunder", LinkFormat::Thunder,
+         LinkOfPayload(u"thunder://", "AA" + utf8 + "ZZ"), utf8, u"http://x/下载.rar",
+         TextEncoding::Utf8},
+        {"UTF-8 Chinese in FlashGet", LinkFormat::FlashGet,
+         LinkOfPayload(u"flashget://", "[FLASHGET]" + utf8 + "[FLASHGET]", u"&"), utf8,
+         u"http://x/下载.rar", TextEncoding::Utf8},
+        {"GBK in QQ", LinkFormat::QQ, LinkOfPayload(u"qqdl://", gbk), gbk, u"http://x/下载.rar",
+         TextEncoding::CodePage},
+        {"ASCII in Thunder", LinkFormat::Thunder, LinkOfPayload(u"thunder://", "AA" + ascii + "ZZ"),
+         ascii, u"http://example.com/dl/a.rar", TextEncoding::Utf8},
+        {"nested: UTF-8 Thunder inside QQ", LinkFormat::QQ,
+         LinkOfPayload(u"qqdl://", "thunder://" + Base64EncodeBytes("AA" + utf8 + "ZZ")), utf8,
+         u"http://x/下载.rar", TextEncoding::Utf8},
+        {"RayFile with |size|name, UTF-8", LinkFormat::RayFile,
+         LinkOfPayload(u"fs2you://", utf8.substr(7) + "|1234|\xE4\xB8\x8B\xE8\xBD\xBD.rar", u"/"),
+         utf8, u"http://x/下载.rar", TextEncoding::Utf8},
+        {"RayFile with |size|name, a GBK character ending in the byte of |", LinkFormat::RayFile,
+         LinkOfPayload(u"fs2you://", gbkBar.substr(7) + "|99|n", u"/"), gbkBar,
+         u"http://x/\u4E85下.rar", TextEncoding::CodePage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool monitoring : {true, false}) {
+            SCOPED_TRACE(monitoring ? "from the clipboard" : "from its box");
+            AddressBoard board{u"http://old/", u"", u"", u"", u"", monitoring};
+            if (!monitoring)
+                Box(board, row.source) = row.link;
+            RunConversionCycle(board, monitoring ? row.link : u"", Cp936());
+            EXPECT_EQ(board.text1, row.text1) << Show(board);
+            EXPECT_EQ(board.text1Encoding, row.encoding);
+            for (const LinkFormat format : kAllFormats) {
+                SCOPED_TRACE(static_cast<int>(format));
+                if (format == row.source)
+                    EXPECT_EQ(Box(board, format), row.link);
+                else
+                    EXPECT_EQ(Hex(CarriedBytes(format, Box(board, format))), Hex(row.address));
+            }
+            // Built once more from a built link, the links stay the same, and the source's box
+            // gets one that carries the same bytes.
+            AddressBoard again = board;
+            again.monitoring = false;
+            Box(again, row.source).clear();
+            RunConversionCycle(again, u"", Cp936());
+            EXPECT_EQ(again.text1, board.text1);
+            for (const LinkFormat format : kAllFormats) {
+                SCOPED_TRACE(static_cast<int>(format));
+                if (format == row.source)
+                    EXPECT_EQ(Hex(CarriedBytes(format, Box(again, format))), Hex(row.address));
+                else
+                    EXPECT_EQ(Box(again, format), Box(board, format));
+            }
+        }
+    }
+    // An address typed in has no bytes but its characters: the code page's.
+    AddressBoard typed{u"http://x/下载.rar", u"", u"", u"", u"", false};
+    RunConversionCycle(typed, u"", Cp936());
+    EXPECT_EQ(Hex(CarriedBytes(LinkFormat::QQ, typed.text4)), Hex(gbk));
+}
+
 TEST(ConversionCycle, HugeTextIsNoSource)
 {
     // Thunder links of 1048574 and 1048578 units: "thunder://" and Base64 in fours.

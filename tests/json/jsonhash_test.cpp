@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <set>
 #include <string>
@@ -29,6 +30,17 @@ std::uint64_t MultiplyXorshift(std::u16string_view key, std::uint64_t seed)
         hash ^= hash >> 31;
     }
     return hash;
+}
+
+// The process's key of the hash, for the message of a test whose result depends on it: with the
+// key, a failure can be replayed.
+std::string ProcessKeyText()
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "process hash key: k0=0x%016llx k1=0x%016llx",
+                  static_cast<unsigned long long>(ProcessJsonHashKey().k0),
+                  static_cast<unsigned long long>(ProcessJsonHashKey().k1));
+    return text;
 }
 
 // 2^blocks keys of 8 * blocks units that such a mix sends to one value under every seed: in each
@@ -65,6 +77,7 @@ TEST(JsonHash, CollidingKeysReadInLinearTime)
         text += u"\"" + key + u"\":1,";
     text.back() = u'}';
 
+    SCOPED_TRACE(ProcessKeyText());
     const std::optional<JsonDocument> document = ReadJson(text);
     ASSERT_TRUE(document);
     EXPECT_EQ(JsonErrors(), u"");
@@ -80,8 +93,18 @@ TEST(JsonHash, CollidingKeysReadInLinearTime)
 
 // Short keys that a sum of their pairs of units cannot tell apart: the same eight pairs in 2^14
 // orders. A hash that gave every pair the same multiplier would send them all to one slot.
+//
+// The bound follows from what the hash promises for any two different keys, whatever they are:
+// under a random key they collide (all 32 bits) with probability 2^-32. Of the n(n-1)/2 pairs of
+// n = 2^14 keys, about 2^27 * 2^-32 = 1/32 are expected to collide; by Markov's inequality, a
+// quarter of all pairs or more collide with probability at most 4 * 2^-32, under one run in a
+// billion, while the hash of one multiplier makes every pair collide. How the index's probes
+// then fall depends on more than pairs (linear probing needs more independence than the hash
+// promises for such structured keys), so the number of lookup steps is not bounded here: a bound
+// of it failed about one run in 1500.
 TEST(JsonHash, ShortKeysOfTheSamePairsInOtherOrdersSpread)
 {
+    SCOPED_TRACE(ProcessKeyText());
     std::u16string pairs[8];
     for (int i = 0; i < 8; ++i)
         pairs[i] = {char16_t(u'a' + i), char16_t(u'A' + i)};
@@ -104,7 +127,19 @@ TEST(JsonHash, ShortKeysOfTheSamePairsInOtherOrdersSpread)
     EXPECT_EQ(read.errors, u"");
     const Dictionary* dictionary = read.document->dictionary();
     ASSERT_EQ(dictionary->count(), keys.size());
-    EXPECT_LT(dictionary->lookupSteps(), 3 * keys.size());
+    // The pairs of keys of one hash value, counted from the runs of equal values.
+    std::vector<std::uint32_t> hashes;
+    for (const std::u16string& key : keys)
+        hashes.push_back(HashJsonKey(key));
+    std::sort(hashes.begin(), hashes.end());
+    std::uint64_t collidingPairs = 0;
+    for (std::size_t i = 0, j = 0; i < hashes.size(); i = j) {
+        while (j < hashes.size() && hashes[j] == hashes[i])
+            ++j;
+        collidingPairs += std::uint64_t(j - i) * (j - i - 1) / 2;
+    }
+    const std::uint64_t allPairs = std::uint64_t(keys.size()) * (keys.size() - 1) / 2;
+    EXPECT_LT(collidingPairs, allPairs / 4);
     for (std::size_t i = 0; i < keys.size(); i += 101)
         EXPECT_TRUE(dictionary->contains(keys[i]));
 }

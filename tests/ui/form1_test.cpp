@@ -290,6 +290,31 @@ TEST_F(Form1Conversion, ChineseAddressTravelsInTheCodePage)
     EXPECT_EQ(text(1), "http://example.com/下载/b.zip");
 }
 
+// A pasted link whose payload is UTF-8 gives links of the same UTF-8 bytes, not of the address
+// in the code page, which would ask the server for another file; a typed address still goes
+// through the code page.
+TEST_F(Form1Conversion, LinksOfAPastedLinkCarryItsBytes)
+{
+    loaded();
+    // "AAhttp://example.com/下载/b.zipZZ" in UTF-8.
+    clipboard.setText(u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20v5LiL6L29L2IuemlwWlo="_s);
+    form->tick();
+    EXPECT_EQ(text(1), "http://example.com/下载/b.zip");
+    EXPECT_EQ(text(2), u"thunder://QUFodHRwOi8vZXhhbXBsZS5jb20v5LiL6L29L2IuemlwWlo="_s);
+    EXPECT_EQ(
+        text(3),
+        u"flashget://W0ZMQVNIR0VUXWh0dHA6Ly9leGFtcGxlLmNvbS/kuIvovb0vYi56aXBbRkxBU0hHRVRd&"_s);
+    EXPECT_EQ(text(4), u"qqdl://aHR0cDovL2V4YW1wbGUuY29tL+S4i+i9vS9iLnppcA=="_s);
+    EXPECT_EQ(text(5), u"fs2you://ZXhhbXBsZS5jb20v5LiL6L29L2Iuemlw/"_s);
+
+    child<QCheckBox>("Check1")->setChecked(false);
+    for (int n = 1; n <= 5; ++n)
+        box(n)->clear();
+    box(1)->setText(u"http://example.com/下载/b.zip"_s);
+    form->tick();
+    EXPECT_EQ(text(4), u"qqdl://aHR0cDovL2V4YW1wbGUuY29tL8/C1NgvYi56aXA="_s); // CP936
+}
+
 TEST_F(Form1Conversion, TheRunningTimerPicksUpTheClipboard)
 {
     loaded();

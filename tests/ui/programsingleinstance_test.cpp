@@ -404,13 +404,34 @@ TEST_F(OneWindow, AClickedLinkReachesTheRunningWindowThroughXdgOpen)
     EXPECT_EQ(nextBoxes(), BoxesFor(address, link, LinkFormat::Thunder));
 }
 
-TEST_F(OneWindow, HelpIsPrintedWithoutAWindow)
+// --help and --version need no display: they answer before any part of Qt's GUI starts.
+TEST_F(OneWindow, HelpAndVersionArePrintedWithoutADisplay)
 {
-    QProcess help;
-    help.start(kProgram, {QStringLiteral("--help")});
-    ASSERT_TRUE(help.waitForFinished(30000));
-    EXPECT_EQ(help.exitCode(), 0);
-    EXPECT_TRUE(help.readAllStandardOutput().startsWith("用法：kolvenar [链接或地址]\n"));
+    QProcessEnvironment bare = m_environment;
+    bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    struct Row {
+        QString option;
+        QByteArray printed; // the beginning of standard output
+    };
+    const Row rows[] = {
+        {QStringLiteral("--help"), "用法：kolvenar [链接或地址]\n"},
+        {QStringLiteral("-h"), "用法：kolvenar [链接或地址]\n"},
+        {QStringLiteral("--version"), "Kolvenar 1.3\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option.toStdString());
+        QProcess program;
+        program.setProcessEnvironment(bare);
+        program.start(kProgram, {row.option});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QByteArray printed = program.readAllStandardOutput();
+        EXPECT_TRUE(printed.startsWith(row.printed)) << printed.toStdString();
+        if (row.option == u"--version") {
+            EXPECT_EQ(printed, row.printed);
+        }
+    }
 }
 
 TEST_F(OneWindow, UsageErrorsEndWithStatus2)

@@ -114,9 +114,21 @@ int RunWindow(int argc, char** argv)
     // ends here, before any start-up check, tray icon or window of its own.
     SingleInstance instance(command.standsAlone() ? QString()
                                                   : SingleInstance::DefaultSocketPath());
-    // The running window ends this start's launch (its feedback, its activation).
-    if (instance.handOverOrListen(command.text, launch))
+    switch (instance.handOverOrListen(command.text, launch)) {
+    case SingleInstance::Start::HandedOver:
+        // The running window ends this start's launch (its feedback, its activation).
         return 0;
+    case SingleInstance::Start::Refused:
+        std::fprintf(stderr, "kolvenar: 正在运行的窗口没有接受这段文本：最多 %lld 个字符\n",
+                     static_cast<long long>(kMaxHandedTextCharacters));
+        return 1;
+    case SingleInstance::Start::NotAnswering:
+        std::fputs("Kolvenar 正在运行，但没有响应\n", stderr);
+        return 1;
+    case SingleInstance::Start::Listening:
+    case SingleInstance::Start::Alone:
+        break;
+    }
     // Texts that arrive before the window is up wait for it.
     std::vector<std::pair<QString, instance::LaunchTokens>> waiting;
     Form1* ready = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
 
+#include "ui/appinfo.h"
+
 namespace kolvenar {
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -21,6 +23,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             command.quitAfterFirstFrame = true;
         } else if (options && (argument == u"--help" || argument == u"-h")) {
             command.help = true;
+        } else if (options && argument == u"--version") {
+            command.version = true;
         } else if (options && argument == u"--print-boxes") {
             command.printBoxes = true;
         } else if (options && argument.startsWith(u'-')) {
@@ -36,6 +40,28 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
     }
     return command;
+}
+
+QStringList RawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString HelpText()
+{
+    return QStringLiteral("用法：kolvenar [链接或地址]\n"
+                          "把迅雷、快车、旋风、RayFile 链接或真实地址放进窗口并立即转换；"
+                          "程序已在运行时，交给正在运行的窗口。\n"
+                          "  --help     显示本帮助\n"
+                          "  --version  显示版本\n");
+}
+
+QString VersionLine()
+{
+    return AppTitle() + u' ' + VersionText() + u'\n';
 }
 
 } // namespace kolvenar

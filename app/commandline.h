@@ -16,6 +16,7 @@ struct CommandLine {
     bool quitAfterFirstFrame = false; // --quit-after-first-frame
     bool printBoxes = false;          // --print-boxes
     bool help = false;                // --help, -h
+    bool version = false;             // --version
     QString error;                    // a usage error, in Chinese; empty when none
 
     /// The screenshot and the measurements run on their own: they neither hand their
@@ -25,5 +26,15 @@ struct CommandLine {
 
 /// Parses the arguments Qt has left (the first is the program). "--" ends the options.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+/// The program's arguments as the system gave them, Qt's own options still among them:
+/// read before any Qt object exists (no display is needed for --help and --version).
+QStringList RawArguments(int argc, char** argv);
+
+/// What --help prints.
+QString HelpText();
+
+/// What --version prints: the program's name and version, "Kolvenar 1.3".
+QString VersionLine();
 
 } // namespace kolvenar

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,21 @@ void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
     std::fflush(stdout);
 }
 
+/// --help and --version, answered before any Qt object exists: they need no display.
+/// Arguments that are not all this program's (Qt's own options) wait for Qt to read them.
+std::optional<int> AnswerWithoutWindow(int argc, char** argv)
+{
+    const CommandLine command = ParseCommandLine(RawArguments(argc, argv));
+    if (!command.error.isEmpty() || !(command.help || command.version))
+        return std::nullopt;
+    std::fputs((command.help ? HelpText() : VersionLine()).toUtf8().constData(), stdout);
+    return 0;
+}
+
 int RunWindow(int argc, char** argv)
 {
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
+        return *answered;
     QElapsedTimer sinceStart;
     sinceStart.start();
     // Before Qt starts, which takes DESKTOP_STARTUP_ID for a window of its own.
@@ -84,10 +98,8 @@ int RunWindow(int argc, char** argv)
     InstallChineseTranslations(app);
 
     const CommandLine command = ParseCommandLine(QApplication::arguments());
-    if (command.help) {
-        std::printf("用法：kolvenar [链接或地址]\n"
-                    "把迅雷、快车、旋风、RayFile 链接或真实地址放进窗口并立即转换；"
-                    "程序已在运行时，交给正在运行的窗口。\n");
+    if (command.help || command.version) {
+        std::fputs((command.help ? HelpText() : VersionLine()).toUtf8().constData(), stdout);
         return 0;
     }
     if (!command.error.isEmpty()) {
@@ -102,9 +114,21 @@ int RunWindow(int argc, char** argv)
     // ends here, before any start-up check, tray icon or window of its own.
     SingleInstance instance(command.standsAlone() ? QString()
                                                   : SingleInstance::DefaultSocketPath());
-    // The running window ends this start's launch (its feedback, its activation).
-    if (instance.handOverOrListen(command.text, launch))
+    switch (instance.handOverOrListen(command.text, launch)) {
+    case SingleInstance::Start::HandedOver:
+        // The running window ends this start's launch (its feedback, its activation).
         return 0;
+    case SingleInstance::Start::Refused:
+        std::fprintf(stderr, "kolvenar: 正在运行的窗口没有接受这段文本：最多 %lld 个字符\n",
+                     static_cast<long long>(kMaxHandedTextCharacters));
+        return 1;
+    case SingleInstance::Start::NotAnswering:
+        std::fputs("Kolvenar 正在运行，但没有响应\n", stderr);
+        return 1;
+    case SingleInstance::Start::Listening:
+    case SingleInstance::Start::Alone:
+        break;
+    }
     // Texts that arrive before the window is up wait for it.
     std::vector<std::pair<QString, instance::LaunchTokens>> waiting;
     Form1* ready = nullptr;

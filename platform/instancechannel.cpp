@@ -3,18 +3,48 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace kolvenar::instance {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// How long a start waits before it looks again at a queue that is full or a window
+/// that is still starting.
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+
+/// The milliseconds left until `deadline`, at least 0 (for poll).
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+/// Waits until `fd` is ready for `events` or `deadline` passes; whether it is ready.
+bool WaitFor(int fd, short events, Clock::time_point deadline)
+{
+    pollfd wait{fd, events, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, MillisecondsLeft(deadline));
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1;
+}
 
 /// Closes a descriptor on every way out unless released.
 class Fd {
@@ -44,21 +74,33 @@ std::optional<sockaddr_un> Address(const std::string& path)
     return address;
 }
 
-bool Connect(int fd, const sockaddr_un& address)
+/// Connects the non-blocking `fd`. A listener whose queue is full (a window that does not
+/// accept) makes a blocking connect wait without end; this one looks again until
+/// `deadline`, then fails with EAGAIN.
+bool Connect(int fd, const sockaddr_un& address, Clock::time_point deadline)
 {
-    int result;
-    do {
-        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || Clock::now() + kRetryPause >= deadline)
+            return false;
+        std::this_thread::sleep_for(kRetryPause);
+    }
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && errno == EAGAIN) {
+            if (!WaitFor(fd, POLLOUT, deadline))
+                return false;
+            continue;
+        }
         if (written <= 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -92,21 +134,21 @@ bool Fill(std::string& into, size_t size, std::string_view& bytes)
     return into.size() == size;
 }
 
-enum class Answer { Confirmed, ClosedUnconfirmed, None };
+enum class Answer { Confirmed, Refused, ClosedUnconfirmed, None };
 
-Answer AwaitConfirmation(int fd, int timeoutMs)
+Answer AwaitConfirmation(int fd, Clock::time_point deadline)
 {
-    pollfd wait{fd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&wait, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready != 1)
+    if (!WaitFor(fd, POLLIN, deadline))
         return Answer::None;
     char answer = 0;
-    const ssize_t got = ::recv(fd, &answer, 1, 0);
+    ssize_t got;
+    do {
+        got = ::recv(fd, &answer, 1, 0);
+    } while (got < 0 && errno == EINTR);
     if (got == 1 && answer == kAcknowledge)
         return Answer::Confirmed;
+    if (got == 1 && answer == kRefusal)
+        return Answer::Refused;
     // Closed, or reset by a close with the message unread.
     return got == 0 || (got < 0 && errno == ECONNRESET) ? Answer::ClosedUnconfirmed : Answer::None;
 }
@@ -125,7 +167,64 @@ std::string SafeName(std::string_view name)
     return safe;
 }
 
+/// A 64-bit FNV-1a hash, as sixteen hex digits: names a socket after a path too long to be one.
+std::string PathHash(std::string_view path)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+Delivery HandUntil(const sockaddr_un& address, std::string_view utf8, Clock::time_point deadline,
+                   const LaunchTokens& launch)
+{
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0)
+        return Delivery::Failed;
+    if (!Connect(fd.get(), address, deadline))
+        return errno == ENOENT || errno == ECONNREFUSED ? Delivery::NoInstance : Delivery::Failed;
+    const std::string message = utf8.size() <= kMaxTextBytes ? FrameMessage(utf8, launch) : "";
+    if (message.empty() || !WriteAll(fd.get(), message, deadline))
+        return Delivery::Failed;
+    switch (AwaitConfirmation(fd.get(), deadline)) {
+    case Answer::Confirmed:
+        return Delivery::Delivered;
+    case Answer::Refused:
+        return Delivery::Refused;
+    case Answer::ClosedUnconfirmed:
+        // A window that does not know the tokens refuses the message whole, so it took
+        // nothing: the text alone goes once more, within what is left of the time.
+        if (FromBigEndian(std::string_view(message).substr(0, 4)) & kLaunchTokensFlag)
+            return HandUntil(address, utf8, deadline, {});
+        return Delivery::Failed;
+    case Answer::None:
+        return Delivery::Failed;
+    }
+    return Delivery::Failed;
+}
+
 } // namespace
+
+std::optional<std::string> FittingSocketPath(const std::string& path, const std::string& base)
+{
+    if (path.size() < sizeof(sockaddr_un::sun_path))
+        return path;
+    const uid_t user = ::geteuid();
+    const std::string folder = base + "/kolvenar-" + std::to_string(user);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    // Made by someone else before us, or a link to elsewhere: not ours to put a socket in.
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != user || (status.st_mode & 0077) != 0)
+        return std::nullopt;
+    return folder + "/" + PathHash(path) + ".socket";
+}
 
 std::string SocketPath(std::string_view runtimeDir, std::string_view waylandDisplay,
                        std::string_view x11Display)
@@ -165,27 +264,7 @@ Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeo
     const std::optional<sockaddr_un> address = Address(path);
     if (!address)
         return Delivery::NoInstance;
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0)
-        return Delivery::Failed;
-    if (!Connect(fd.get(), *address))
-        return errno == ENOENT || errno == ECONNREFUSED ? Delivery::NoInstance : Delivery::Failed;
-    const std::string message = utf8.size() <= kMaxTextBytes ? FrameMessage(utf8, launch) : "";
-    if (message.empty() || !WriteAll(fd.get(), message))
-        return Delivery::Failed;
-    switch (AwaitConfirmation(fd.get(), timeoutMs)) {
-    case Answer::Confirmed:
-        return Delivery::Delivered;
-    case Answer::ClosedUnconfirmed:
-        // A window that does not know the tokens refuses the message whole, so it took
-        // nothing: the text alone goes once more.
-        if (FromBigEndian(std::string_view(message).substr(0, 4)) & kLaunchTokensFlag)
-            return HandToRunning(path, utf8, timeoutMs);
-        return Delivery::Failed;
-    case Answer::None:
-        return Delivery::Failed;
-    }
-    return Delivery::Failed;
+    return HandUntil(*address, utf8, Clock::now() + std::chrono::milliseconds(timeoutMs), launch);
 }
 
 int ListenAt(const std::string& path)
@@ -199,9 +278,11 @@ int ListenAt(const std::string& path)
     const auto* raw = reinterpret_cast<const sockaddr*>(&*address);
     int bound = ::bind(fd.get(), raw, sizeof(*address));
     if (bound != 0 && errno == EADDRINUSE) {
-        // A socket file left by a crash: nobody answers on it, so it is taken over.
-        Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (probe.get() >= 0 && !Connect(probe.get(), *address) && errno == ECONNREFUSED) {
+        // A socket file left by a crash: nobody answers on it, so it is taken over. One
+        // with a full queue has someone behind it (EAGAIN): it stays.
+        Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (probe.get() >= 0 && !Connect(probe.get(), *address, Clock::now()) &&
+            errno == ECONNREFUSED) {
             ::unlink(path.c_str());
             bound = ::bind(fd.get(), raw, sizeof(*address));
         }
@@ -210,6 +291,69 @@ int ListenAt(const std::string& path)
     if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd.get(), 16) != 0)
         return -1;
     return fd.release();
+}
+
+bool InstanceLock::tryLock()
+{
+    if (m_fd >= 0)
+        return true;
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void InstanceLock::release()
+{
+    // The file stays: removing it while another start waits on it would give two locks.
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+Claimed HandOverOrListen(const std::string& path, std::string_view utf8, int timeoutMs,
+                         const LaunchTokens& launch, InstanceLock& lock)
+{
+    const std::optional<sockaddr_un> address = Address(path);
+    if (!address)
+        return {};
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const bool mine = lock.tryLock();
+        switch (HandUntil(*address, utf8, deadline, launch)) {
+        case Delivery::Delivered:
+            lock.release();
+            return {Claim::HandedOver};
+        case Delivery::Refused:
+            lock.release();
+            return {Claim::Refused};
+        case Delivery::Failed:
+            // Someone is behind the socket and took nothing in time: never a second window.
+            lock.release();
+            return {Claim::NotAnswering};
+        case Delivery::NoInstance:
+            if (mine) {
+                const int listener = ListenAt(path);
+                if (listener < 0) {
+                    lock.release();
+                    return {};
+                }
+                return {Claim::Listening, listener};
+            }
+            break; // the lock's holder is starting, or ending: look again
+        }
+        if (Clock::now() + kRetryPause >= deadline)
+            return {Claim::NotAnswering};
+        std::this_thread::sleep_for(kRetryPause);
+    }
 }
 
 bool PeerIsSameUser(int fd)

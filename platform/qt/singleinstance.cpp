@@ -4,12 +4,13 @@
 #include "platform/instancechannel.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,10 +18,11 @@ namespace kolvenar {
 
 namespace {
 
-// How long a later start waits for the running window's confirmation, and how long a
-// connection may take to deliver its message.
-constexpr int kConfirmMilliseconds = 5000;
-constexpr int kMessageMilliseconds = 10000;
+// How long a later start's whole hand-over may take, and how long a connection may take
+// to deliver its message: a later start sends it at once, so a connection that has not
+// within this is no later start, and its slot goes to the next.
+constexpr int kHandOverMilliseconds = 5000;
+constexpr int kMessageMilliseconds = 1500;
 constexpr int kMaxConnections = 8;
 
 /// One connection of a later start: reads its message, confirms, closes.
@@ -57,11 +59,20 @@ private:
             finish();
             return;
         case instance::MessageReader::State::Done:
-            ::send(m_fd, &instance::kAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             const QString text = QString::fromUtf8(m_reader.text());
+            if (static_cast<size_t>(text.size()) > instance::kMaxTextCharacters) {
+                ::send(m_fd, &instance::kRefusal, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                finish();
+                return;
+            }
             const instance::LaunchTokens launch = m_reader.launch();
+            // A later start that gave up waiting has told its user so: its text, read
+            // only now, is not shown behind its back.
+            const bool confirmed =
+                ::send(m_fd, &instance::kAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
             finish();
-            m_deliver(text, launch);
+            if (confirmed)
+                m_deliver(text, launch);
             return;
         }
     }
@@ -99,46 +110,75 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     if (m_listener >= 0) {
-        ::close(m_listener);
-        QFile::remove(m_socketPath);
+        ::close(std::exchange(m_listener, -1));
+        ::unlink(m_listenPath.c_str());
     }
+    // Then the lock goes, with the socket already gone: a start that takes it listens anew.
 }
 
-bool SingleInstance::handOverOrListen(const QString& text, const instance::LaunchTokens& launch)
+SingleInstance::Start SingleInstance::handOverOrListen(const QString& text,
+                                                       const instance::LaunchTokens& launch)
 {
     if (m_socketPath.isEmpty())
-        return false;
-    const std::string path = QFile::encodeName(m_socketPath).toStdString();
-    // Two starts at the same moment: the second waits until the first listens.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    lock.tryLock(kConfirmMilliseconds);
-    const instance::Delivery delivery =
-        instance::HandToRunning(path, text.toStdString(), kConfirmMilliseconds, launch);
-    if (delivery == instance::Delivery::Delivered)
-        return true;
-    m_listener = instance::ListenAt(path);
-    if (m_listener < 0)
-        return false;
+        return Start::Alone;
+    const std::optional<std::string> path =
+        instance::FittingSocketPath(QFile::encodeName(m_socketPath).toStdString());
+    if (!path) {
+        std::fprintf(stderr,
+                     "kolvenar: /tmp/kolvenar-%u 不是只属于当前用户的文件夹，"
+                     "程序不与其他启动共用窗口\n",
+                     static_cast<unsigned>(::geteuid()));
+        return Start::Alone;
+    }
+    m_lock = std::make_unique<instance::InstanceLock>(*path);
+    const instance::Claimed claimed = instance::HandOverOrListen(
+        *path, text.toStdString(), kHandOverMilliseconds, launch, *m_lock);
+    switch (claimed.claim) {
+    case instance::Claim::HandedOver:
+        return Start::HandedOver;
+    case instance::Claim::Refused:
+        return Start::Refused;
+    case instance::Claim::NotAnswering:
+        return Start::NotAnswering;
+    case instance::Claim::Unavailable:
+        return Start::Alone;
+    case instance::Claim::Listening:
+        break;
+    }
+    m_listener = claimed.listener;
+    m_listenPath = *path;
     m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
-    return false;
+    return Start::Listening;
 }
 
 void SingleInstance::acceptConnections()
 {
-    for (;;) {
+    while (m_connections < kMaxConnections) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        if (!instance::PeerIsSameUser(fd) ||
-            findChildren<QObject*>(Qt::FindDirectChildrenOnly).size() > kMaxConnections) {
+        if (!instance::PeerIsSameUser(fd)) {
             ::close(fd);
             continue;
         }
-        new Connection(fd, this, [this](const QString& text, const instance::LaunchTokens& launch) {
-            emit textReceived(text, launch);
-        });
+        auto* connection = new Connection(
+            fd, this, [this](const QString& text, const instance::LaunchTokens& launch) {
+                emit textReceived(text, launch);
+            });
+        ++m_connections;
+        connect(connection, &QObject::destroyed, this, &SingleInstance::connectionEnded);
     }
+    // Every slot is taken: the next starts wait in the queue, not closed, until a slot
+    // is free (each connection has a deadline), within their own bound.
+    m_notifier->setEnabled(false);
+}
+
+void SingleInstance::connectionEnded()
+{
+    --m_connections;
+    if (m_notifier && m_listener >= 0)
+        m_notifier->setEnabled(true);
 }
 
 } // namespace kolvenar

@@ -6,9 +6,16 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <string>
+
 class QSocketNotifier;
 
 namespace kolvenar {
+
+namespace instance {
+class InstanceLock;
+}
 
 /// One window per user session. The first start listens on a socket in the user's
 /// runtime folder; a later start hands its text there and ends. What arrives is a
@@ -25,12 +32,19 @@ public:
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// Hands `text` and the launch's tokens to the window running in this session and
-    /// returns true, or, when
-    /// there is none, listens for later starts (taking over a socket left by a crash) and
-    /// returns false. Without a socket path, or when listening fails, the program simply
-    /// runs on its own.
-    bool handOverOrListen(const QString& text, const instance::LaunchTokens& launch = {});
+    enum class Start {
+        HandedOver,   // the running window took the text: this start ends
+        Listening,    // this start is the window and takes later starts' texts
+        Alone,        // no channel here (no socket path, or it cannot be made)
+        Refused,      // the running window refused the text as too long
+        NotAnswering, // a window runs but took nothing within the bound: this start ends
+    };
+
+    /// Hands `text` and the launch's tokens to the window running in this session, or,
+    /// when there is none, listens for later starts (taking over a socket left by a
+    /// crash). The whole hand-over takes a few seconds at most; while another process
+    /// holds the session's lock it never makes this start a window.
+    Start handOverOrListen(const QString& text, const instance::LaunchTokens& launch = {});
 
     bool isListening() const { return m_listener >= 0; }
 
@@ -40,9 +54,13 @@ signals:
 
 private:
     void acceptConnections();
+    void connectionEnded();
 
     QString m_socketPath;
+    std::string m_listenPath; // where the socket is, once listening
+    std::unique_ptr<instance::InstanceLock> m_lock;
     int m_listener = -1;
+    int m_connections = 0;
     QSocketNotifier* m_notifier = nullptr;
 };
 

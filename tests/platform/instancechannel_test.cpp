@@ -6,13 +6,18 @@
 
 #include <array>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace kolvenar::instance {
 namespace {
@@ -234,7 +239,8 @@ protected:
     /// Accepts connections on `listener` until one sends something (a start that only
     /// looks whether a window listens sends nothing), reads its message and confirms it
     /// when `confirm`; returns what it read, and its launch tokens in `launch`.
-    static std::string Serve(int listener, bool confirm, LaunchTokens* launch = nullptr)
+    static std::string Serve(int listener, bool confirm, LaunchTokens* launch = nullptr,
+                             char answer = kAcknowledge)
     {
         for (;;) {
             pollfd wait{listener, POLLIN, 0};
@@ -252,7 +258,7 @@ protected:
                 reader.feed({buffer, static_cast<size_t>(got)});
             }
             if (confirm && reader.state() == MessageReader::State::Done)
-                ::send(fd, &kAcknowledge, 1, MSG_NOSIGNAL);
+                ::send(fd, &answer, 1, MSG_NOSIGNAL);
             const bool peerOk = PeerIsSameUser(fd);
             ::close(fd);
             if (!sent)
@@ -264,9 +270,27 @@ protected:
         }
     }
 
-    std::string path;
+    /// Connects to `path` without waiting until the listener's queue takes no more; the
+    /// connections, which the caller closes.
+    std::vector<int> fillQueue() const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+        std::vector<int> queued;
+        for (int i = 0; i < 1000; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+                EXPECT_EQ(errno, EAGAIN);
+                ::close(fd);
+                break;
+            }
+            queued.push_back(fd);
+        }
+        return queued;
+    }
 
-private:
+    std::string path;
     std::string m_folder;
 };
 
@@ -411,6 +435,166 @@ TEST_F(Channel, AWindowThatKnowsNoTokensStillGetsTheText)
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(served, "qqdl://aHR0cDovL2EvYg==");
     ::close(listener);
+}
+
+// A window that does not accept (stopped, hung) with its queue full: a blocking connect
+// would wait for ever; the hand-over gives up within its bound.
+TEST_F(Channel, AFullQueueHoldsALaterStartNoLongerThanItsBound)
+{
+    const int listener = ListenAt(path);
+    ASSERT_GE(listener, 0);
+    const std::vector<int> queued = fillQueue();
+    EXPECT_FALSE(queued.empty());
+    EXPECT_EQ(HandToRunning(path, "qqdl://aHR0cDovL2EvYg==", 500), Delivery::Failed);
+    InstanceLock window(path);
+    ASSERT_TRUE(window.tryLock());
+    InstanceLock later(path);
+    EXPECT_EQ(HandOverOrListen(path, "x", 500, {}, later).claim, Claim::NotAnswering);
+    for (int fd : queued)
+        ::close(fd);
+    ::close(listener);
+}
+
+// The lock tells a window (or a start about to be one) from a socket file left behind:
+// while another holds it a start never listens, whatever it finds at the socket.
+TEST_F(Channel, WhileAnotherHoldsTheLockAStartNeverListens)
+{
+    struct Row {
+        const char* name;
+        bool staleSocket;
+        bool lockHeld;
+        Claim claim;
+    };
+    const Row rows[] = {
+        {"no socket, lock held (a start about to listen)", false, true, Claim::NotAnswering},
+        {"a socket left behind, lock held", true, true, Claim::NotAnswering},
+        {"no socket, nobody holds the lock", false, false, Claim::Listening},
+        {"a socket left by a crash, nobody holds the lock", true, false, Claim::Listening},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(path);
+        if (row.staleSocket)
+            leaveStaleSocket();
+        InstanceLock other(path);
+        if (row.lockHeld) {
+            ASSERT_TRUE(other.tryLock());
+        }
+        InstanceLock lock(path);
+        const Claimed claimed = HandOverOrListen(path, "x", 500, {}, lock);
+        EXPECT_EQ(claimed.claim, row.claim);
+        EXPECT_EQ(lock.held(), row.claim == Claim::Listening);
+        if (claimed.listener >= 0) {
+            // The one that listens is the window: a later start hands to it.
+            std::string served;
+            std::thread server([&] { served = Serve(claimed.listener, true); });
+            InstanceLock later(path);
+            EXPECT_EQ(HandOverOrListen(path, "http://a/b", 10000, {}, later).claim,
+                      Claim::HandedOver);
+            server.join();
+            EXPECT_EQ(served, "http://a/b");
+            EXPECT_FALSE(later.held());
+            ::close(claimed.listener);
+        }
+    }
+}
+
+// The lock is the process's: when it ends, however it ends, the next start may listen.
+TEST_F(Channel, TheLockEndsWithItsProcess)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceLock held(path);
+        held.tryLock();
+        ::pause();
+        ::_exit(0);
+    }
+    InstanceLock lock(path);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(path + ".lock"); ++i)
+        ::usleep(10000);
+    // Until the child holds it, tryLock may win: then let it go and look again.
+    bool heldByChild = false;
+    for (int i = 0; i < 1000 && !heldByChild; ++i) {
+        heldByChild = !lock.tryLock();
+        lock.release();
+        if (!heldByChild)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(heldByChild);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(lock.tryLock());
+}
+
+TEST_F(Channel, ATextTheWindowRefusesIsReportedAsRefused)
+{
+    const int listener = ListenAt(path);
+    ASSERT_GE(listener, 0);
+    std::thread server([&] { Serve(listener, true, nullptr, kRefusal); });
+    EXPECT_EQ(HandToRunning(path, "long", 10000), Delivery::Refused);
+    server.join();
+    std::thread again([&] { Serve(listener, true, nullptr, kRefusal); });
+    InstanceLock lock(path);
+    EXPECT_EQ(HandOverOrListen(path, "long", 10000, {}, lock).claim, Claim::Refused);
+    again.join();
+    ::close(listener);
+}
+
+// A long runtime folder gives a path over the 108 bytes of a socket address: the socket
+// goes into a private folder of the user's, named after the path, and works there.
+TEST_F(Channel, APathTooLongForASocketIsMovedIntoAPrivateFolder)
+{
+    const std::string longPath = m_folder + "/" + std::string(200, 'k') + "/kolvenar.socket";
+    const std::optional<std::string> fitted = FittingSocketPath(longPath, m_folder);
+    ASSERT_TRUE(fitted);
+    EXPECT_LT(fitted->size(), sizeof(sockaddr_un::sun_path));
+    EXPECT_EQ(fitted->rfind(m_folder + "/kolvenar-" + std::to_string(::geteuid()) + "/", 0), 0u);
+    EXPECT_EQ(FittingSocketPath(longPath, m_folder), fitted) << "the same path each time";
+    EXPECT_NE(FittingSocketPath(longPath + "2", m_folder), fitted) << "one per session";
+    EXPECT_EQ(FittingSocketPath(path, m_folder), path) << "a path that fits stays";
+    const int listener = ListenAt(*fitted);
+    ASSERT_GE(listener, 0);
+    std::string served;
+    std::thread server([&] { served = Serve(listener, true); });
+    EXPECT_EQ(HandToRunning(*fitted, "http://a/b", 10000), Delivery::Delivered);
+    server.join();
+    EXPECT_EQ(served, "http://a/b");
+    ::close(listener);
+}
+
+TEST_F(Channel, APrivateFolderThatIsNotTheUsersOwnIsNotUsed)
+{
+    const std::string longPath = m_folder + "/" + std::string(200, 'k') + "/kolvenar.socket";
+    const std::string folder = m_folder + "/kolvenar-" + std::to_string(::geteuid());
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"open to others",
+         [&] {
+             ::mkdir(folder.c_str(), 0755);
+             ::chmod(folder.c_str(), 0755);
+         }},
+        {"a link to a folder of the user's", [&] { ::symlink(m_folder.c_str(), folder.c_str()); }},
+        {"a file", [&] { ::close(::open(folder.c_str(), O_CREAT | O_WRONLY, 0600)); }},
+        {"someone else's",
+         [&] {
+             ::mkdir(folder.c_str(), 0700);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(folder);
+        row.make();
+        if (std::string(row.name) == "someone else's" && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        EXPECT_EQ(FittingSocketPath(longPath, m_folder), std::nullopt);
+    }
 }
 
 TEST_F(Channel, APathTooLongForASocketListensNowhere)

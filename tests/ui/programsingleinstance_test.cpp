@@ -20,9 +20,11 @@
 #include <chrono>
 #include <map>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace kolvenar {
@@ -77,6 +79,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_first.state() != QProcess::NotRunning)
+            ::kill(static_cast<pid_t>(m_first.processId()), SIGCONT);
         for (QProcess* process : {&m_first, &m_xServer}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -130,7 +134,46 @@ protected:
         }
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_TRUE(later.readAllStandardOutput().isEmpty()) << "the later start has no window";
+        laterErrors = later.readAllStandardError().toStdString();
         return later.exitCode();
+    }
+
+    /// Stops the first window as a hung one would be, or lets it go on.
+    void pauseFirst(bool paused)
+    {
+        ASSERT_EQ(::kill(static_cast<pid_t>(m_first.processId()), paused ? SIGSTOP : SIGCONT), 0);
+    }
+
+    /// Connections to the window's socket that send `bytes` and then nothing, made without
+    /// waiting: at most `count`, fewer when the queue takes no more. The caller closes them.
+    std::vector<int> idleConnections(int count, const std::string& bytes = {}) const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+        std::vector<int> connections;
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+                ::close(fd);
+                break;
+            }
+            // All of it, as the window reads it.
+            for (std::string_view left = bytes; !left.empty();) {
+                pollfd wait{fd, POLLOUT, 0};
+                const ssize_t sent = ::poll(&wait, 1, 30000) == 1
+                                         ? ::send(fd, left.data(), left.size(), MSG_NOSIGNAL)
+                                         : -1;
+                if (sent < 0 && errno == EAGAIN)
+                    continue;
+                EXPECT_GT(sent, 0) << "the window stopped reading";
+                if (sent <= 0)
+                    break;
+                left.remove_prefix(static_cast<size_t>(sent));
+            }
+            connections.push_back(fd);
+        }
+        return connections;
     }
 
     /// The next boxes the first window prints, up to the empty line.
@@ -156,6 +199,7 @@ protected:
     }
 
     std::string socketPath;
+    std::string laterErrors; // what the last later start printed on standard error
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
 
@@ -404,13 +448,172 @@ TEST_F(OneWindow, AClickedLinkReachesTheRunningWindowThroughXdgOpen)
     EXPECT_EQ(nextBoxes(), BoxesFor(address, link, LinkFormat::Thunder));
 }
 
-TEST_F(OneWindow, HelpIsPrintedWithoutAWindow)
+constexpr char kNotAnswering[] = "Kolvenar 正在运行，但没有响应";
+
+// A window that does not answer (stopped here) holds every later start a few seconds at
+// most, and none becomes a window of its own: each says so and ends with status 1, also
+// once the window's queue is full. What a start that gave up handed over is not shown
+// when the window goes on; the next start's link is.
+TEST_F(OneWindow, AWindowThatDoesNotAnswerHoldsNoLaterStartForLong)
 {
-    QProcess help;
-    help.start(kProgram, {QStringLiteral("--help")});
-    ASSERT_TRUE(help.waitForFinished(30000));
-    EXPECT_EQ(help.exitCode(), 0);
-    EXPECT_TRUE(help.readAllStandardOutput().startsWith("用法：kolvenar [链接或地址]\n"));
+    startFirst();
+    nextBoxes();
+    pauseFirst(true);
+    const std::u16string given = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2dpdmVuLnJhcg==";
+    EXPECT_EQ(startLater({QString::fromStdU16String(given)}), 1);
+    EXPECT_NE(laterErrors.find(kNotAnswering), std::string::npos) << laterErrors;
+    const std::vector<int> queued = idleConnections(1000);
+    EXPECT_FALSE(queued.empty());
+    EXPECT_EQ(startLater({QStringLiteral("qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy")}), 1);
+    EXPECT_NE(laterErrors.find(kNotAnswering), std::string::npos) << laterErrors;
+    for (int fd : queued)
+        ::close(fd);
+    pauseFirst(false);
+    const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2IucmFy";
+    EXPECT_EQ(startLater({QString::fromStdU16String(link)}), 0);
+    EXPECT_EQ(nextBoxes(), BoxesFor(u"http://127.0.0.1:9/b.rar", link, LinkFormat::QQ));
+}
+
+// Another process holds the session's lock (a start about to listen, or one stopped
+// before it did): a later start waits for it within its bound and then says so; it takes
+// over no socket file, not even one nobody is behind.
+TEST_F(OneWindow, WhileAnotherStartHoldsTheLockALaterStartOpensNoWindow)
+{
+    instance::InstanceLock other(socketPath);
+    ASSERT_TRUE(other.tryLock());
+    for (bool staleSocket : {false, true}) {
+        SCOPED_TRACE(staleSocket ? "a socket left behind" : "no socket");
+        if (staleSocket) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            ::close(fd);
+        }
+        EXPECT_EQ(startLater({QStringLiteral("qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy")}), 1);
+        EXPECT_NE(laterErrors.find(kNotAnswering), std::string::npos) << laterErrors;
+    }
+}
+
+// Connections that never send their message (up to every slot the window has) are given
+// up on after a short while; a real later start waits for a slot and hands its link over.
+TEST_F(OneWindow, SlowConnectionsDoNotKeepALaterStartOut)
+{
+    startFirst();
+    nextBoxes();
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {{"nothing sent", ""}, {"half a length header", std::string("\0\0", 2)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<int> slow = idleConnections(8, row.bytes);
+        EXPECT_EQ(slow.size(), 8u);
+        QTest::qWait(300); // the window takes them into its slots first
+        const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy";
+        EXPECT_EQ(startLater({QString::fromStdU16String(link)}), 0) << laterErrors;
+        EXPECT_EQ(nextBoxes(), BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ));
+        for (int fd : slow)
+            ::close(fd);
+    }
+}
+
+// A text over 1 Mi characters (as the window counts them: UTF-16 units) is answered with
+// a refusal and never reaches the boxes; the window goes on taking later starts.
+TEST_F(OneWindow, ATextOverTheCharacterLimitIsRefused)
+{
+    startFirst();
+    nextBoxes();
+    const std::string address = "http://127.0.0.1:9/";
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"one ASCII character too many",
+         address + std::string(instance::kMaxTextCharacters + 1 - address.size(), 'a')},
+        // 2 MiB of UTF-8, each character two UTF-16 units
+        {"characters outside the BMP", address +
+                                           [] {
+                                               std::string faces;
+                                               for (size_t i = 0;
+                                                    i < instance::kMaxTextCharacters / 2; ++i)
+                                                   faces += "\xf0\x9f\x98\x80";
+                                               return faces;
+                                           }()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<int> connection = idleConnections(1, instance::FrameMessage(row.text));
+        ASSERT_EQ(connection.size(), 1u);
+        pollfd wait{connection[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&wait, 1, 30000), 1);
+        char answer = 0;
+        EXPECT_EQ(::recv(connection[0], &answer, 1, 0), 1);
+        EXPECT_EQ(answer, instance::kRefusal);
+        ::close(connection[0]);
+    }
+    const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy";
+    EXPECT_EQ(startLater({QString::fromStdU16String(link)}), 0);
+    EXPECT_EQ(nextBoxes(), BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ))
+        << "only the later start's text reached the boxes";
+}
+
+// A runtime folder so deep that the socket's path does not fit a socket address: the
+// channel works all the same, from a private folder of the user's.
+TEST_F(OneWindow, ALongRuntimeFolderKeepsOneWindow)
+{
+    QDir root(m_runtime.path());
+    const QString deep = QString(120, u'r');
+    ASSERT_TRUE(root.mkpath(deep));
+    const QString runtime = root.filePath(deep);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const std::string longPath = instance::SocketPath(runtime.toStdString(), "", "");
+    ASSERT_GE(longPath.size(), sizeof(sockaddr_un::sun_path));
+    const std::optional<std::string> fitted = instance::FittingSocketPath(longPath);
+    ASSERT_TRUE(fitted);
+    socketPath = *fitted;
+    startFirst();
+    nextBoxes();
+    const std::u16string link = u"qqdl://aHR0cDovLzEyNy4wLjAuMTo5L2EucmFy";
+    EXPECT_EQ(startLater({QString::fromStdU16String(link)}), 0);
+    EXPECT_EQ(nextBoxes(), BoxesFor(u"http://127.0.0.1:9/a.rar", link, LinkFormat::QQ));
+    TearDown(); // the window is killed: what it leaves in the shared folder goes too
+    QFile::remove(QString::fromStdString(*fitted));
+    QFile::remove(QString::fromStdString(*fitted + ".lock"));
+}
+
+// --help and --version need no display: they answer before any part of Qt's GUI starts.
+TEST_F(OneWindow, HelpAndVersionArePrintedWithoutADisplay)
+{
+    QProcessEnvironment bare = m_environment;
+    bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    struct Row {
+        QString option;
+        QByteArray printed; // the beginning of standard output
+    };
+    const Row rows[] = {
+        {QStringLiteral("--help"), "用法：kolvenar [链接或地址]\n"},
+        {QStringLiteral("-h"), "用法：kolvenar [链接或地址]\n"},
+        {QStringLiteral("--version"), "Kolvenar 1.3\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option.toStdString());
+        QProcess program;
+        program.setProcessEnvironment(bare);
+        program.start(kProgram, {row.option});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QByteArray printed = program.readAllStandardOutput();
+        EXPECT_TRUE(printed.startsWith(row.printed)) << printed.toStdString();
+        if (row.option == u"--version") {
+            EXPECT_EQ(printed, row.printed);
+        }
+    }
 }
 
 TEST_F(OneWindow, UsageErrorsEndWithStatus2)

@@ -279,6 +279,19 @@ TEST_F(Cli, UsageHelpAndVersion)
         {{"extract", "--links", "--json"}, 2, "--links 与 --json 不能同时使用"},
         {{"extract", "--bogus"}, 2, "未知的选项 \"--bogus\""},
         {{"extract", "--help"}, 0, ""},
+        // Every option that takes a value takes it as "--opt value" or "--opt=value".
+        {{"115", "--line=mobile", "abc"},
+         2,
+         "未知的线路 \"mobile\"（可用 telecom、unicom、backup）"},
+        {{"115", "--line="}, 2, "未知的线路 \"\"（可用 telecom、unicom、backup）"},
+        {{"115", "--verbose=yes", "abc"}, 2, "选项 --verbose 不带值"},
+        {{"convert", "--json=yes"}, 2, "选项 --json 不带值"},
+        {{"send", "--bogus=1"}, 2, "未知的选项 \"--bogus\""},
+        {{"send", "--rpc"}, 2, "--rpc 需要一个地址"},
+        {{"115", "--help"}, 0, ""},
+        {{"nami", "--help"}, 0, ""},
+        {{"send", "-h"}, 0, ""},
+        {{"encode", "--help"}, 0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.empty() ? "(none)" : row.args.back());
@@ -337,10 +350,28 @@ TEST_F(Cli, CodePageComesFromTheSettings)
     const Outcome r = run({"encode", "qqdl", "http://x/下载.rar"}, "", &unknown);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"); // CP936 after all
-    EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"，改用 CP936\n"),
+    const std::string file = (m_dir / "kolvenar.conf").string();
+    EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"（设置文件 " + file +
+                         "），改用 CP936\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("第 2 行"), std::string::npos);
+    EXPECT_NE(r.err.find("设置文件 " + file + " 第 2 行"), std::string::npos) << r.err;
+
+    // A code page's name is outside text: it reaches the terminal printable and cut.
+    const std::string hostile = "codePage=\x1b]0;owned\x07" + std::string(100000, 'p') + "\n";
+    const Outcome odd = run({"decode", kThunder}, "", &hostile);
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(odd.err.find("kolvenar-cli: 未知的代码页 \"\xEF\xBF\xBD]0;owned\xEF\xBF\xBDppp"),
+              std::string::npos)
+        << odd.err;
+    EXPECT_LT(odd.err.size(), 1000u);
+
+    // A settings file that the environment names and that is missing is reported once.
+    m_environment = {{"KOLVENAR_CONFIG", (m_dir / "missing.conf").string()}};
+    const Outcome missing = run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, "");
+    EXPECT_EQ(missing.err, "kolvenar: KOLVENAR_CONFIG 所指的设置文件 " +
+                               (m_dir / "missing.conf").string() + " 不存在，使用默认设置\n");
 }
 
 TEST_F(Cli, OutputThatCannotBeWrittenIsAFailure)
@@ -760,6 +791,36 @@ TEST_F(Cli, InputAndOutputErrorsFail)
     }
 }
 
+// The 115 command's line, named either way, picks the address of that line.
+TEST_F(Cli, OptionValuesEitherWay)
+{
+    const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"},"
+                               "{\"Url\":\"http://u/1\"},{\"Url\":\"http://b/1\"}]}";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
+    });
+    const std::string host = server.hostPort();
+    const std::string config =
+        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"115", "--line", "unicom", "f8b8306197"}, "http://u/1\n"},
+        {{"115", "--line=unicom", "f8b8306197"}, "http://u/1\n"},
+        {{"115", "f8b8306197", "--line=backup"}, "http://b/1\n"},
+        {{"115", "--line=unicom", "--line", "backup", "f8b8306197"}, "http://b/1\n"},
+        {{"115", "--line=telecom", "--", "f8b8306197"}, "http://t/1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args, "", &config);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, row.out);
+    }
+}
+
 TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
 {
     const std::string answer =
@@ -975,10 +1036,15 @@ TEST_F(CliSend, EachInputGivesItsGidAndAria2DownloadsTheFiles)
 
     // All accepted: status 0; --rpc names the address when the settings have none.
     const std::string noRpc = config(aria2.secret(), "");
-    const Outcome one = run({"send", "--rpc", aria2.rpcUrl(), Utf8(all[0].link)}, "", &noRpc);
-    EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(Lines(one.out).size(), 1u);
-    EXPECT_EQ(one.err, "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"send", "--rpc", aria2.rpcUrl(), Utf8(all[0].link)},
+          std::vector<std::string>{"send", "--rpc=" + aria2.rpcUrl(), Utf8(all[0].link)}}) {
+        SCOPED_TRACE(args[1]);
+        const Outcome one = run(args, "", &noRpc);
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(Lines(one.out).size(), 1u);
+        EXPECT_EQ(one.err, "");
+    }
 }
 
 TEST_F(CliSend, WrongSecretStoppedAria2AndNoAddressSayWhatWentWrong)

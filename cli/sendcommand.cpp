@@ -2,6 +2,7 @@
 #include "cli/sendcommand.h"
 
 #include "cli/commandoptions.h"
+#include "cli/linereader.h"
 #include "cli/printabletext.h"
 #include "cli/usage.h"
 #include "cli/usageerror.h"
@@ -47,18 +48,21 @@ public:
     /// Each line of `in` that is not blank.
     void sendLines(std::istream& in)
     {
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!IsBlank(line))
-                send(line);
+        LineReader reader(in, MaxLinkLineBytes());
+        for (LineReader::Line line; reader.next(line);) {
+            if (line.tooLong || OverLinkLimit(line.text))
+                failEchoed(kLineTooLong, EchoInput(line.text, line.size));
+            else if (!IsBlank(line.text))
+                send(line.text);
         }
     }
 
     bool failed() const { return m_failed; }
 
 private:
-    void fail(const std::string& why, std::string_view input)
+    void fail(const std::string& why, std::string_view input) { failEchoed(why, EchoInput(input)); }
+
+    void failEchoed(const std::string& why, const std::string& echo)
     {
         m_failed = true;
         m_out << '\n';
@@ -66,7 +70,7 @@ private:
         // What a server answered can hold anything; it reaches the terminal printable.
         std::u16string text;
         AppendUtf8(why, text);
-        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << EchoInput(input) << "\"\n";
+        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << echo << "\"\n";
     }
 
     net::HttpClient& m_client;

@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0; // the program's peak resident memory
 };
 
 std::string ReadFile(const fs::path& path)
@@ -95,8 +97,10 @@ protected:
         }
         Outcome result;
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.peakKiB = usage.ru_maxrss;
         result.out = outPath ? "" : ReadFile(out);
         result.err = ReadFile(err);
         return result;
@@ -757,6 +761,97 @@ TEST_F(Cli, EveryKindOfLineEnd)
         EXPECT_EQ(r.out, row.out);
         EXPECT_EQ(r.err, "");
     }
+}
+
+// A line of standard input longer than the window takes (1 Mi characters) is refused as
+// too long, quoted cut, and keeps its place; the lines after it are read as usual.
+TEST_F(Cli, LinesOverTheLinkLimitAreRefused)
+{
+    const size_t limit = size_t{1} << 20;
+    const std::string huge = "thunder://" + std::string(3 << 20, 'Q'); // 3 MiB
+    const std::string message = "kolvenar-cli: 行过长（超过 1048576 个字符），不是链接或地址：\"";
+    const std::string hugeEcho = "thunder://" + std::string(110, 'Q') + "…（共 " +
+                                 std::to_string(huge.size()) + " 字节）\"\n";
+    const std::string within = "http://a/" + std::string(limit - 9, 'x'); // just the limit
+    const std::string over = within + "x";
+    const std::string chinese = "http://a/" + [] {
+        std::string text;
+        for (int i = 0; i < 400000; ++i)
+            text += "下"; // 1.2 MB, 400,009 characters
+        return text;
+    }();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"decode",
+         {"decode"},
+         huge + "\n" + kThunder + "\n",
+         "\nhttp://a/b.zip\n",
+         message + hugeEcho},
+        {"encode",
+         {"encode", "qqdl"},
+         kThunder + "\r\n" + huge + "\r\n" + kThunder,
+         "qqdl://aHR0cDovL2EvYi56aXA=\n\nqqdl://aHR0cDovL2EvYi56aXA=\n",
+         message + hugeEcho},
+        {"convert --json",
+         {"convert", "--json"},
+         huge + "\n" + "ftp://a/b\n",
+         "{\"input\":\"" + hugeEcho.substr(0, hugeEcho.size() - 2) +
+             "\",\"error\":\"行过长（超过 1048576 个字符），不是链接或地址\"}\n"
+             "{\"real\":\"ftp://a/b\",\"thunder\":\"thunder://QUFmdHA6Ly9hL2JaWg==\","
+             "\"flashget\":\"flashget://W0ZMQVNIR0VUXWZ0cDovL2EvYltGTEFTSEdFVF0=&\","
+             "\"qqdl\":\"qqdl://ZnRwOi8vYS9i\",\"fs2you\":\"\"}\n",
+         message + hugeEcho},
+        {"just the limit and one over",
+         {"decode"},
+         within + "\n" + over + "\n",
+         within + "\n\n",
+         message + "http://a/" + std::string(111, 'x') + "…（共 " + std::to_string(over.size()) +
+             " 字节）\"\n"},
+        {"characters, not bytes, count", {"decode"}, chinese + "\n", chinese + "\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, row.input);
+        EXPECT_EQ(r.status, row.err.empty() ? 0 : 1);
+        EXPECT_TRUE(r.out == row.out) << r.out.substr(0, 300);
+        EXPECT_EQ(r.err, row.err);
+    }
+
+    // send refuses it too and goes on with the next line (here, to an aria2 that is not there).
+    const Outcome sent =
+        run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, huge + "\nftp://a/b\n");
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.out, "\n\n");
+    EXPECT_TRUE(sent.err.starts_with(message + hugeEcho)) << sent.err;
+    EXPECT_NE(sent.err.find("：\"ftp://a/b\""), std::string::npos) << sent.err;
+}
+
+// A line is not gathered past the limit: a 256 MiB line costs no more memory than a short one.
+TEST_F(Cli, ALongLineIsNotHeldInMemory)
+{
+    const fs::path input = m_dir / "long-line";
+    {
+        std::ofstream file(input, std::ios::binary);
+        const std::string chunk(1 << 20, 'Q');
+        file << "thunder://";
+        for (int i = 0; i < 256; ++i)
+            file << chunk;
+        file << "\n" << kThunder << "\n";
+    }
+    const Outcome shortLine = run({"decode"}, kThunder + "\n");
+    const Outcome r = run({"decode"}, "", nullptr, nullptr, input.c_str());
+    fs::remove(input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nhttp://a/b.zip\n");
+    EXPECT_NE(r.err.find("行过长"), std::string::npos);
+    // The limit's three bytes a character, the reading block and room to spare; the line
+    // itself would be 256 MiB and more.
+    EXPECT_LT(r.peakKiB, shortLine.peakKiB + 64 * 1024) << shortLine.peakKiB;
 }
 
 // A full disk or an unreadable standard input is a failure with a message, whatever the

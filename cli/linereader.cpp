@@ -34,7 +34,12 @@ bool LineReader::fill()
     m_pos = 0;
     m_end = static_cast<std::size_t>(m_in.gcount());
     m_lfKnown = m_crKnown = false;
-    return m_end > 0;
+    // A list saved by a Windows editor begins with a byte-order mark; it is no part of the
+    // first line.
+    if (m_atStart && std::string_view(m_block).substr(0, m_end).starts_with("\xEF\xBB\xBF"))
+        m_pos = 3;
+    m_atStart = false;
+    return m_end > m_pos;
 }
 
 std::size_t LineReader::lineEnd(std::size_t from)

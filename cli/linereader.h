@@ -11,7 +11,7 @@ namespace kolvenar::cli {
 /// The lines of a stream, read in large blocks: CR, LF and CR LF all end a line (the empty
 /// line between CR and LF is there for the caller to skip as blank). A line longer than the
 /// limit is not gathered: only its start is kept, for the message about it, so memory is
-/// bounded by the limit, not by the line.
+/// bounded by the limit, not by the line. A UTF-8 byte-order mark at the start is skipped.
 class LineReader {
 public:
     LineReader(std::istream& in, std::size_t maxLine);
@@ -46,6 +46,7 @@ private:
     std::size_t m_pendingSize = 0;
     bool m_hasPending = false;
     bool m_done = false;
+    bool m_atStart = true;
 };
 
 /// Lines of standard input for the line commands and send are links or addresses: one longer

@@ -2,6 +2,7 @@
 #include "cli/netdiskcommands.h"
 
 #include "cli/commandoptions.h"
+#include "cli/linereader.h"
 #include "cli/netdiskfailure.h"
 #include "cli/printabletext.h"
 #include "cli/usage.h"
@@ -76,27 +77,13 @@ std::optional<std::string> ReadArgument(const std::string& arg, std::istream& in
     tooLong = false;
     if (arg != kStandardInput)
         return arg;
-    std::string line;
-    bool skipping = false;
-    // get() and not the stream buffer: a read error must set the stream's state, not throw.
-    for (char c; in.get(c);) {
-        if (c == '\r' || c == '\n') {
-            if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
-                return line;
-            line.clear();
-            skipping = false;
-        } else if (skipping) {
-            continue;
-        } else if (line.size() == kMaxArgumentLine) {
+    LineReader reader(in, kMaxArgumentLine);
+    for (LineReader::Line line; reader.next(line);) {
+        if (line.tooLong)
             tooLong = true;
-            skipping = true;
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
+        else if (line.text.find_first_not_of(" \t\v\f") != std::string_view::npos)
+            return std::string(line.text);
     }
-    if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
-        return line;
     return std::nullopt;
 }
 

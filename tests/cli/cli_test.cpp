@@ -916,6 +916,47 @@ TEST_F(Cli, OptionValuesEitherWay)
     }
 }
 
+// A list saved by a Windows editor begins with a byte-order mark: the first line is read
+// without it, by every command that reads standard input.
+TEST_F(Cli, AByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"decode"}, "http://a/b.zip\nhttp://a/b.zip\n"},
+        {{"decode", "ftp://a", "-"}, "ftp://a\nhttp://a/b.zip\nhttp://a/b.zip\n"},
+        {{"encode", "qqdl"}, "qqdl://aHR0cDovL2EvYi56aXA=\nqqdl://aHR0cDovL2EvYi56aXA=\n"},
+        {{"extract"}, "http://a/b.zip\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args, bom + kThunder + "\r\n" + kThunder + "\r\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+    }
+    const Outcome converted = run({"convert", "--json"}, bom + "ftp://a/b\n");
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(converted.out.starts_with("{\"real\":\"ftp://a/b\"")) << converted.out;
+
+    const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"}]}";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
+    });
+    const std::string host = server.hostPort();
+    const std::string config =
+        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    const Outcome resolved = run({"115", "-"}, bom + "\r\nf8b8306197\r\n", &config);
+    EXPECT_EQ(resolved.status, 0) << resolved.err;
+    EXPECT_EQ(resolved.out, "http://t/1\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("f8b8306197"), std::string::npos);
+    EXPECT_EQ(server.requests()[0].find("\xEF\xBB\xBF"), std::string::npos);
+}
+
 TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
 {
     const std::string answer =

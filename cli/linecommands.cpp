@@ -2,6 +2,7 @@
 #include "cli/linecommands.h"
 
 #include "cli/linereader.h"
+#include "cli/linkscheme.h"
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
@@ -48,8 +49,12 @@ public:
     }
     ~Runner() { flush(); }
 
-    void handle(std::string_view input)
+    void handle(std::string_view line)
     {
+        // decode and encode take a link's scheme in any case; convert, as the window does.
+        const std::string_view input = m_command.kind == LineCommand::Kind::Convert
+                                           ? line
+                                           : LowerCaseLinkScheme(line, m_scheme);
         if ((m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) ||
             (m_command.kind == LineCommand::Kind::Convert && m_command.json &&
              convertAsciiLinkToJson(input))) {
@@ -80,7 +85,7 @@ public:
             else
                 m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(input) << "\"\n";
+            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(line) << "\"\n";
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
@@ -312,6 +317,7 @@ private:
     std::string m_address; // scratch of the byte paths, kept for its capacity
     std::u16string m_addressText;
     std::string m_addressBytes;
+    std::string m_scheme; // a line with its link's scheme in lower case
     size_t m_count = 0;
     bool m_failed = false;
 };

@@ -3,6 +3,7 @@
 
 #include "cli/commandoptions.h"
 #include "cli/linereader.h"
+#include "cli/linkscheme.h"
 #include "cli/printabletext.h"
 #include "cli/usage.h"
 #include "cli/usageerror.h"
@@ -33,7 +34,8 @@ public:
     void send(std::string_view input)
     {
         std::u16string text;
-        AppendUtf8(input, text);
+        std::string scheme;
+        AppendUtf8(LowerCaseLinkScheme(input, scheme), text); // a link's scheme in any case
         const std::string uri = SendableAddress(text, m_codePage);
         if (uri.empty())
             return fail("既不是链接也不是地址，或链接中没有真实地址", input);

@@ -207,6 +207,40 @@ TEST_F(Cli, EncodeEachFormat)
     }
 }
 
+// decode, encode and send take the four link schemes in any case, as extract finds them;
+// convert shows what the window shows, which reads "thunder://" and "Thunder://" only.
+TEST_F(Cli, LinkSchemesInAnyCase)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } rows[] = {
+        {{"decode", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa", "QqDl://aHR0cDovL2EvYi56aXA=",
+          "FLASHGET://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JbRkxBU0hHRVRd&", " FS2YOU://YS9i/"},
+         0,
+         "http://a/b.zip\nhttp://a/b.zip\nhttp://a/b\nhttp://a/b\n"},
+        {{"encode", "qqdl", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"},
+         0,
+         "qqdl://aHR0cDovL2EvYi56aXA=\n"},
+        {{"convert", "--json", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"},
+         1,
+         "{\"input\":\"THUNDER://QUFodHRwOi8vYS9iLnppcFpa\",\"error\":\"既不是链接也不是地址\"}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(r.out, row.out);
+    }
+    // Piped in, and to send, which then tries aria2 (none is there) instead of refusing it.
+    EXPECT_EQ(run({"decode"}, "THUNDER://QUFodHRwOi8vYS9iLnppcFpa\n").out, "http://a/b.zip\n");
+    const Outcome sent =
+        run({"send", "--rpc=http://127.0.0.1:9/jsonrpc", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_NE(sent.err.find("无法连接 aria2"), std::string::npos) << sent.err;
+}
+
 TEST_F(Cli, ConvertPrintsTheFiveBoxes)
 {
     const Outcome text = run({"convert", "qqdl://aHR0cDovL2EvYi56aXA=", "bogus", "ftp://a/b"});

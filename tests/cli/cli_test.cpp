@@ -290,6 +290,11 @@ TEST_F(Cli, UsageHelpAndVersion)
           "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n",
           "  kolvenar-cli extract [--links | --json] [文件...]\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    // Every command is described, and what "-" reads is said as the program does it.
+    for (const char* part :
+         {"\ndecode   ", "\nencode   ", "\nconvert  ", "\nextract  ", "\nsend     ", "\n115      ",
+          "\nnami     ", "115 和 nami 只读取其第一个非空行", "--选项=值"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
 
     struct Row {
         std::vector<std::string> args;
@@ -360,6 +365,8 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "telecom", "unicom", "backup", "verbose", "nami", "real", "thunder", "flashget", "qqdl",
         "fs2you", "RayFile", "http", "https", "ftp", "ed2k", "magnet", "UTF", "codePage", "CP936",
         "input", "error", "extract", "links", "link", "format",
+        // The line ends of the input.
+        "CR", "LF",
         // aria2's own names: its settings, its option and its download ids.
         "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID"};
     const std::string help = run({"--help"}).out;

@@ -147,7 +147,7 @@ int RunWindow(int argc, char** argv)
 
     const Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
-        OpenCodePage(settings.codePage, std::cerr, "kolvenar");
+        OpenCodePage(settings.codePage, std::cerr, "kolvenar", SettingsPath());
     const std::unique_ptr<Clipboard> clipboard =
         watcher ? std::unique_ptr<Clipboard>(std::make_unique<WatchedClipboard>(*watcher))
                 : std::make_unique<QtClipboard>();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/usage.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,8 +13,5 @@ namespace kolvenar::cli {
 /// 0 when every input was converted, 1 when some input failed, 2 for a usage error.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
-
-/// The help text.
-std::string Usage();
 
 } // namespace kolvenar::cli

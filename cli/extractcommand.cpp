@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/extractcommand.h"
 
-#include "cli/clicommand.h"
+#include "cli/commandoptions.h"
 #include "cli/printabletext.h"
+#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
@@ -24,8 +25,6 @@
 namespace kolvenar::cli {
 
 namespace {
-
-constexpr const char* kUsage = "  kolvenar-cli extract [--links | --json] [文件...]\n";
 
 constexpr size_t kBlockSize = 1 << 20;
 constexpr size_t kFlushSize = 1 << 20;
@@ -251,37 +250,24 @@ private:
 
 } // namespace
 
-const char* ExtractUsage()
-{
-    return kUsage;
-}
-
 std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::istream& in,
                                      std::ostream& out, std::ostream& err)
 {
     if (args.empty() || args.front() != "extract")
         return std::nullopt;
-    Output output = Output::Addresses;
-    bool links = false, json = false;
-    std::vector<std::string> files;
-    bool options = true;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--links") {
-            links = true;
-        } else if (options && arg == "--json") {
-            json = true;
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            out << Usage();
-            return 0;
-        } else if (options && arg.starts_with("-") && arg != kStandardInput) {
-            return UsageError(err, "未知的选项 \"" + arg + "\"");
-        } else {
-            files.push_back(arg);
-        }
+    static constexpr OptionSpec kOptions[] = {{"--links"}, {"--json"}};
+    std::string problem;
+    std::optional<CommandArguments> parsed =
+        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
+    if (!parsed)
+        return UsageError(err, problem);
+    if (parsed->help) {
+        out << Usage();
+        return 0;
     }
+    Output output = Output::Addresses;
+    const bool links = parsed->has("--links"), json = parsed->has("--json");
+    std::vector<std::string> files = std::move(parsed->operands);
     if (links && json)
         return UsageError(err, "--links 与 --json 不能同时使用");
     if (links)
@@ -292,7 +278,7 @@ std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::
         files.emplace_back(kStandardInput);
 
     const std::unique_ptr<CodePage> codePage =
-        OpenCodePage(LoadSettings(err).codePage, err, "kolvenar-cli");
+        OpenCodePage(LoadSettings(err).codePage, err, "kolvenar-cli", SettingsPath());
     Extractor extractor(output, out, err, *codePage);
     bool allRead = true;
     for (const std::string& name : files) {

@@ -16,7 +16,4 @@ namespace kolvenar::cli {
 std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::istream& in,
                                      std::ostream& out, std::ostream& err);
 
-/// Usage lines of the extract command, for the CLI's help text.
-const char* ExtractUsage();
-
 } // namespace kolvenar::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/linecommands.h"
 
+#include "cli/linereader.h"
+#include "cli/linkscheme.h"
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
@@ -47,8 +49,12 @@ public:
     }
     ~Runner() { flush(); }
 
-    void handle(std::string_view input)
+    void handle(std::string_view line)
     {
+        // decode and encode take a link's scheme in any case; convert, as the window does.
+        const std::string_view input = m_command.kind == LineCommand::Kind::Convert
+                                           ? line
+                                           : LowerCaseLinkScheme(line, m_scheme);
         if ((m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) ||
             (m_command.kind == LineCommand::Kind::Convert && m_command.json &&
              convertAsciiLinkToJson(input))) {
@@ -79,11 +85,32 @@ public:
             else
                 m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(input) << "\"\n";
+            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(line) << "\"\n";
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
         }
+    }
+
+    /// An input refused before it was read as a link or address: it keeps its place in the
+    /// output, and the message quotes `echo`.
+    void refuse(const char* problem, const std::string& echo)
+    {
+        if (m_command.kind == LineCommand::Kind::Convert && !m_command.json && m_count > 0)
+            m_buffer.push_back('\n');
+        ++m_count;
+        if (m_command.json) {
+            m_buffer += "{\"input\":";
+            AppendJsonString(std::string_view(echo), m_buffer);
+            m_buffer += ",\"error\":";
+            AppendJsonString(std::string_view(problem), m_buffer);
+            m_buffer += "}\n";
+        } else {
+            m_buffer.push_back('\n');
+        }
+        flush();
+        m_err << "kolvenar-cli: " << problem << "：\"" << echo << "\"\n";
+        m_failed = true;
     }
 
     bool failed() const { return m_failed; }
@@ -290,83 +317,21 @@ private:
     std::u16string m_text;
     std::string m_address; // scratch of the byte paths, kept for its capacity
     std::u16string m_addressText;
+    std::string m_scheme; // a line with its link's scheme in lower case
     size_t m_count = 0;
     bool m_failed = false;
 };
 
-/// The line ends of one block: CR, LF and CR LF all end a line (the empty line between CR and
-/// LF is skipped as blank). Each kind is looked for with memchr, and every byte is looked at
-/// once per kind however the two mix.
-class LineEnds {
-public:
-    static constexpr size_t npos = std::string_view::npos;
-
-    explicit LineEnds(std::string_view data) : m_data(data) {}
-
-    /// The first CR or LF at or after `from`, or npos.
-    size_t next(size_t from) { return std::min(find(from, '\n', m_lf), find(from, '\r', m_cr)); }
-
-private:
-    struct Cached {
-        size_t at = 0;
-        bool known = false;
-    };
-
-    size_t find(size_t from, char c, Cached& cached) const
-    {
-        if (!cached.known || (cached.at != npos && cached.at < from)) {
-            const void* hit = from < m_data.size()
-                                  ? std::memchr(m_data.data() + from, c, m_data.size() - from)
-                                  : nullptr;
-            cached.at =
-                hit ? static_cast<size_t>(static_cast<const char*>(hit) - m_data.data()) : npos;
-            cached.known = true;
-        }
-        return cached.at;
-    }
-
-    std::string_view m_data;
-    Cached m_lf;
-    Cached m_cr;
-};
-
-/// Feeds the lines of `in` to `runner`, reading large blocks.
+/// Feeds the lines of `in` to `runner`; a line over the link limit is refused unread.
 void ReadLines(std::istream& in, Runner& runner)
 {
-    std::string pending;
-    std::string block(1 << 20, '\0');
-    const auto line = [&](std::string_view text) {
-        if (!IsBlank(text))
-            runner.handle(text);
-    };
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<size_t>(in.gcount());
-        if (got == 0)
-            break;
-        const std::string_view data(block.data(), got);
-        LineEnds ends(data);
-        size_t start = 0;
-        size_t end = ends.next(0);
-        if (!pending.empty()) {
-            if (end == LineEnds::npos) {
-                pending.append(data);
-                continue;
-            }
-            pending.append(data.substr(0, end));
-            line(pending);
-            pending.clear();
-            start = end + 1;
-            end = ends.next(start);
-        }
-        for (; end != LineEnds::npos; end = ends.next(start)) {
-            line(data.substr(start, end - start));
-            start = end + 1;
-        }
-        pending.assign(data.substr(start));
+    LineReader reader(in, MaxLinkLineBytes());
+    for (LineReader::Line line; reader.next(line);) {
+        if (line.tooLong || OverLinkLimit(line.text))
+            runner.refuse(kLineTooLong, EchoInput(line.text, line.size));
+        else if (!IsBlank(line.text))
+            runner.handle(line.text);
     }
-    if (!pending.empty())
-        line(pending);
 }
 
 } // namespace

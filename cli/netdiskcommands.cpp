@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/netdiskcommands.h"
 
+#include "cli/commandoptions.h"
+#include "cli/linereader.h"
 #include "cli/netdiskfailure.h"
 #include "cli/printabletext.h"
+#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
@@ -25,10 +28,6 @@ public:
     void showHourglass() override {}
     void showDefault() override {}
 };
-
-constexpr const char* kUsage =
-    "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n"
-    "  kolvenar-cli nami 分享链接\n";
 
 // When the service gives nothing usable (no address for the line).
 constexpr const char16_t* k115Failed = u"提取115地址失败，请稍候重试！";
@@ -78,27 +77,13 @@ std::optional<std::string> ReadArgument(const std::string& arg, std::istream& in
     tooLong = false;
     if (arg != kStandardInput)
         return arg;
-    std::string line;
-    bool skipping = false;
-    // get() and not the stream buffer: a read error must set the stream's state, not throw.
-    for (char c; in.get(c);) {
-        if (c == '\r' || c == '\n') {
-            if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
-                return line;
-            line.clear();
-            skipping = false;
-        } else if (skipping) {
-            continue;
-        } else if (line.size() == kMaxArgumentLine) {
+    LineReader reader(in, kMaxArgumentLine);
+    for (LineReader::Line line; reader.next(line);) {
+        if (line.tooLong)
             tooLong = true;
-            skipping = true;
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
+        else if (line.text.find_first_not_of(" \t\v\f") != std::string_view::npos)
+            return std::string(line.text);
     }
-    if (!skipping && line.find_first_not_of(" \t\v\f") != std::string::npos)
-        return line;
     return std::nullopt;
 }
 
@@ -112,7 +97,7 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
 {
     Session session;
     session.settings = LoadSettings(err);
-    session.codePage = OpenCodePage(session.settings.codePage, err, "kolvenar-cli");
+    session.codePage = OpenCodePage(session.settings.codePage, err, "kolvenar-cli", SettingsPath());
     session.client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!session.client || !net::LoadHttpStack()) {
         fail(err, terminal, u"初始化失败，程序可能无法正常工作！");
@@ -124,36 +109,33 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
 int run115(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err)
 {
-    Line115 line = Line115::Telecom;
-    bool verbose = false;
-    std::optional<std::string> input;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "--line" && i + 1 < args.size()) {
-            const std::string& name = args[++i];
-            if (name == "telecom")
-                line = Line115::Telecom;
-            else if (name == "unicom")
-                line = Line115::Unicom;
-            else if (name == "backup")
-                line = Line115::Backup;
-            else
-                return UsageError(err,
-                                  "未知的线路 \"" + name + "\"（可用 telecom、unicom、backup）");
-        } else if (arg == "--line") {
-            return UsageError(err, "--line 需要指定线路");
-        } else if (arg.starts_with("-") && arg != kStandardInput) {
-            return UsageError(err, "未知的选项 \"" + arg + "\"");
-        } else if (input) {
-            return UsageError(err, "115 只接受一个链接或提取码");
-        } else {
-            input = arg;
-        }
+    static constexpr OptionSpec kOptions[] = {{"--line", "--line 需要指定线路"}, {"--verbose"}};
+    std::string problem;
+    const std::optional<CommandArguments> parsed =
+        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
+    if (!parsed)
+        return UsageError(err, problem);
+    if (parsed->help) {
+        out << Usage();
+        return 0;
     }
-    if (!input)
+    Line115 line = Line115::Telecom;
+    if (const std::optional<std::string> name = parsed->value("--line")) {
+        if (*name == "telecom")
+            line = Line115::Telecom;
+        else if (*name == "unicom")
+            line = Line115::Unicom;
+        else if (*name == "backup")
+            line = Line115::Backup;
+        else
+            return UsageError(err, "未知的线路 \"" + *name + "\"（可用 telecom、unicom、backup）");
+    }
+    const bool verbose = parsed->has("--verbose");
+    if (parsed->operands.size() > 1)
+        return UsageError(err, "115 只接受一个链接或提取码");
+    if (parsed->operands.empty())
         return UsageError(err, "115 需要一个链接或提取码");
+    std::optional<std::string> input = parsed->operands.front();
     bool tooLong = false;
     input = ReadArgument(*input, in, tooLong);
     if (!input)
@@ -208,12 +190,21 @@ int run115(const std::vector<std::string>& args, std::istream& in, std::ostream&
 int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
             std::ostream& err)
 {
-    if (args.size() < 2)
+    std::string problem;
+    const std::optional<CommandArguments> parsed =
+        ParseCommandArguments(std::span(args).subspan(1), {}, problem);
+    if (!parsed)
+        return UsageError(err, problem);
+    if (parsed->help) {
+        out << Usage();
+        return 0;
+    }
+    if (parsed->operands.empty())
         return UsageError(err, "nami 需要一个分享链接");
-    if (args.size() > 2)
+    if (parsed->operands.size() > 1)
         return UsageError(err, "nami 只接受一个分享链接");
     bool tooLong = false;
-    const std::optional<std::string> argument = ReadArgument(args[1], in, tooLong);
+    const std::optional<std::string> argument = ReadArgument(parsed->operands.front(), in, tooLong);
     if (!argument)
         return UsageError(err,
                           tooLong ? "标准输入中的行过长，不是分享链接" : "标准输入中没有分享链接");
@@ -254,11 +245,6 @@ std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::
     if (args[0] == "nami")
         return runNami(args, in, out, err);
     return std::nullopt;
-}
-
-const char* NetdiskUsage()
-{
-    return kUsage;
 }
 
 } // namespace kolvenar::cli

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include "platform/printabletext.h"
+
 #include <string_view>
 
 namespace kolvenar::cli {
 
-/// Echoed inputs are cut after this many characters: a bad line of 100 MB is reported in a
-/// line a reader can take in.
-inline constexpr std::size_t kEchoLimit = 120;
+// The rule for outside text is shared with the window.
+using kolvenar::AppendPrintable;
+using kolvenar::EchoInput;
+using kolvenar::kEchoLimit;
+using kolvenar::MakePrintable;
+using kolvenar::MayHoldControl;
+using kolvenar::Printable;
 
 /// True when an input line holds nothing but spaces, tabs, CR, VT and FF: such a line is
 /// skipped, not read as a link.
@@ -17,25 +21,5 @@ inline bool IsBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
 }
-
-/// Appends UTF-16 `text` to `out` as UTF-8, every control character (C0 but tab, DEL, C1)
-/// replaced by U+FFFD: what a server or an input holds can neither steer the terminal nor
-/// split an output line.
-void AppendPrintable(std::u16string_view text, std::string& out);
-
-/// `text` as printable UTF-8 (see AppendPrintable).
-std::string Printable(std::u16string_view text);
-
-/// Whether `text` may hold a control character (line breaks included), sixteen bytes a
-/// step: when not, MakePrintable leaves it as it is.
-bool MayHoldControl(std::string_view text);
-
-/// Replaces the control characters of the UTF-8 in `out` from `from` on, in place; bytes
-/// that are not UTF-8 are left as they are.
-void MakePrintable(std::string& out, std::size_t from = 0);
-
-/// An input as a message quotes it: printable, bytes that are not UTF-8 as U+FFFD, cut after
-/// kEchoLimit characters with "…" and the input's full size.
-std::string EchoInput(std::string_view input);
 
 } // namespace kolvenar::cli

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/sendcommand.h"
 
-#include "cli/clicommand.h"
+#include "cli/commandoptions.h"
+#include "cli/linereader.h"
+#include "cli/linkscheme.h"
 #include "cli/printabletext.h"
+#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "core/utf8.h"
 #include "handoff/aria2client.h"
@@ -31,7 +34,8 @@ public:
     void send(std::string_view input)
     {
         std::u16string text;
-        AppendUtf8(input, text);
+        std::string scheme;
+        AppendUtf8(LowerCaseLinkScheme(input, scheme), text); // a link's scheme in any case
         const std::string uri = SendableAddress(text, m_codePage);
         if (uri.empty())
             return fail("既不是链接也不是地址，或链接中没有真实地址", input);
@@ -46,18 +50,21 @@ public:
     /// Each line of `in` that is not blank.
     void sendLines(std::istream& in)
     {
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!IsBlank(line))
-                send(line);
+        LineReader reader(in, MaxLinkLineBytes());
+        for (LineReader::Line line; reader.next(line);) {
+            if (line.tooLong || OverLinkLimit(line.text))
+                failEchoed(kLineTooLong, EchoInput(line.text, line.size));
+            else if (!IsBlank(line.text))
+                send(line.text);
         }
     }
 
     bool failed() const { return m_failed; }
 
 private:
-    void fail(const std::string& why, std::string_view input)
+    void fail(const std::string& why, std::string_view input) { failEchoed(why, EchoInput(input)); }
+
+    void failEchoed(const std::string& why, const std::string& echo)
     {
         m_failed = true;
         m_out << '\n';
@@ -65,7 +72,7 @@ private:
         // What a server answered can hold anything; it reaches the terminal printable.
         std::u16string text;
         AppendUtf8(why, text);
-        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << EchoInput(input) << "\"\n";
+        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << echo << "\"\n";
     }
 
     net::HttpClient& m_client;
@@ -78,43 +85,29 @@ private:
 
 } // namespace
 
-const char* SendUsage()
-{
-    return "  kolvenar-cli send [--rpc 地址] [链接或地址...]\n";
-}
-
 std::optional<int> RunSendCommand(const std::vector<std::string>& args, std::istream& in,
                                   std::ostream& out, std::ostream& err)
 {
     if (args.empty() || args.front() != "send")
         return std::nullopt;
-    std::optional<std::string> rpc;
-    std::vector<std::string> inputs;
-    bool options = true;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--rpc") {
-            if (i + 1 == args.size())
-                return UsageError(err, "--rpc 需要一个地址");
-            rpc = args[++i];
-        } else if (options && arg.starts_with("--rpc=")) {
-            rpc = arg.substr(6);
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            out << Usage();
-            return 0;
-        } else if (options && arg.starts_with("-") && arg != kStandardInput) {
-            return UsageError(err, "未知的选项 \"" + arg + "\"");
-        } else {
-            inputs.push_back(arg);
-        }
+    static constexpr OptionSpec kOptions[] = {{"--rpc", "--rpc 需要一个地址"}};
+    std::string problem;
+    std::optional<CommandArguments> parsed =
+        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
+    if (!parsed)
+        return UsageError(err, problem);
+    if (parsed->help) {
+        out << Usage();
+        return 0;
     }
+    const std::optional<std::string> rpc = parsed->value("--rpc");
+    const std::vector<std::string>& inputs = parsed->operands;
     const Settings settings = LoadSettings(err);
     Aria2Endpoint endpoint{rpc.value_or(settings.aria2Rpc), settings.aria2Secret};
     if (endpoint.rpcUrl.empty())
         return UsageError(err, "没有 aria2 的 RPC 地址：请在设置中填写 aria2Rpc，或用 --rpc 指定");
-    const std::unique_ptr<CodePage> codePage = OpenCodePage(settings.codePage, err, "kolvenar-cli");
+    const std::unique_ptr<CodePage> codePage =
+        OpenCodePage(settings.codePage, err, "kolvenar-cli", SettingsPath());
     const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!client || !net::LoadHttpStack()) {
         err << "kolvenar-cli: 无法初始化网络\n";

@@ -17,7 +17,4 @@ namespace kolvenar::cli {
 std::optional<int> RunSendCommand(const std::vector<std::string>& args, std::istream& in,
                                   std::ostream& out, std::ostream& err);
 
-/// Usage line of the send command, for the CLI's help text.
-const char* SendUsage();
-
 } // namespace kolvenar::cli

@@ -4,6 +4,7 @@
 #include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/bytetable.h"
+#include "platform/printabletext.h"
 
 #include <algorithm>
 #include <bit>
@@ -395,15 +396,23 @@ bool CodePage::appendTextAsUtf8(std::string_view bytes, std::string& out) const
 }
 
 std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
-                                       std::string_view program)
+                                       std::string_view program,
+                                       const std::filesystem::path& settingsFile)
 {
+    // The name comes from the settings file: it is quoted as any outside text is printed.
+    const auto where = [&] {
+        return settingsFile.empty() ? std::string()
+                                    : "（设置文件 " + EchoInput(settingsFile.string()) + "）";
+    };
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->valid()) {
-        warnings << program << ": 未知的代码页 \"" << name << "\"，改用 CP936\n";
+        warnings << program << ": 未知的代码页 \"" << EchoInput(name) << "\"" << where()
+                 << "，改用 CP936\n";
         codePage = std::make_unique<CodePage>("CP936");
     } else if (!codePage->asciiCompatible()) {
         // UTF-16, UTF-32, EBCDIC, UTF-7: every link's "://" and Base64 would turn to garbage.
-        warnings << program << ": 代码页 \"" << name << "\" 与 ASCII 不兼容，改用 CP936\n";
+        warnings << program << ": 代码页 \"" << EchoInput(name) << "\"" << where()
+                 << " 与 ASCII 不兼容，改用 CP936\n";
         codePage = std::make_unique<CodePage>("CP936");
     }
     return codePage;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -54,8 +55,10 @@ private:
 
 /// The code page a setting names; when iconv does not know it, or it is not ASCII-compatible
 /// (UTF-16, UTF-32, EBCDIC, UTF-7), a warning prefixed with `program` and CP936, so a
-/// setting never garbles the links.
+/// setting never garbles the links. The warning quotes the name as outside text is printed
+/// and names `settingsFile` when given.
 std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& warnings,
-                                       std::string_view program);
+                                       std::string_view program,
+                                       const std::filesystem::path& settingsFile = {});
 
 } // namespace kolvenar

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/settings.h"
 
+#include "platform/printabletext.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -94,33 +98,64 @@ const Key* FindKey(std::string_view name)
 /// which the rest of the file is not read.
 class Warnings {
 public:
-    explicit Warnings(std::ostream& out) : m_out(out) {}
+    Warnings(std::ostream& out, const std::string& file) : m_out(out), m_file(file) {}
 
-    /// The stream for the next warning, or nothing once there were too many.
+    /// The stream for the next warning, or nothing once there were too many. Each warning
+    /// begins with the program and the file.
     std::ostream* next()
     {
         if (m_count == kMaxSettingsWarnings) {
-            m_out << "kolvenar: 设置文件的警告超过 " << kMaxSettingsWarnings
+            m_out << "kolvenar: " << m_file << "的警告超过 " << kMaxSettingsWarnings
                   << " 条，其余部分已跳过\n";
             ++m_count;
         }
         if (m_count > kMaxSettingsWarnings)
             return nullptr;
         ++m_count;
+        m_out << "kolvenar: " << m_file;
         return &m_out;
     }
     bool stopped() const { return m_count > kMaxSettingsWarnings; }
 
 private:
     std::ostream& m_out;
+    const std::string& m_file;
     std::size_t m_count = 0;
 };
+
+/// How a warning names the settings file: its path as any outside text is printed (a path is
+/// the user's, but it may hold anything), or just "the settings file" when there is none.
+std::string FileInWarnings(const std::filesystem::path& file)
+{
+    return file.empty() ? "设置文件" : "设置文件 " + EchoInput(file.string()) + " ";
+}
+
+/// Whether the missing file at `path` was reported before in this process: a program that
+/// reads its settings more than once says so once.
+bool FirstReportOfMissing(const std::filesystem::path& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(mutex);
+    return reported.insert(path.string()).second;
+}
+
+} // namespace
+
+namespace {
+
+/// $KOLVENAR_CONFIG when set and not empty.
+const char* ExplicitSettingsPath()
+{
+    const char* path = std::getenv("KOLVENAR_CONFIG");
+    return path && *path ? path : nullptr;
+}
 
 } // namespace
 
 std::filesystem::path SettingsPath()
 {
-    if (const char* explicitPath = std::getenv("KOLVENAR_CONFIG"); explicitPath && *explicitPath)
+    if (const char* explicitPath = ExplicitSettingsPath())
         return explicitPath;
     std::filesystem::path base;
     // The XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
@@ -133,10 +168,12 @@ std::filesystem::path SettingsPath()
     return base / "kolvenar" / "kolvenar.conf";
 }
 
-Settings ParseSettings(std::string_view text, std::ostream& warningStream)
+Settings ParseSettings(std::string_view text, std::ostream& warningStream,
+                       const std::filesystem::path& file)
 {
     Settings settings;
-    Warnings warnings(warningStream);
+    const std::string fileName = FileInWarnings(file);
+    Warnings warnings(warningStream, fileName);
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     size_t lineNumber = 0;
@@ -154,7 +191,7 @@ Settings ParseSettings(std::string_view text, std::ostream& warningStream)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) {
             if (std::ostream* out = warnings.next())
-                *out << "kolvenar: 设置文件第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
+                *out << "第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
             continue;
         }
         const std::string_view name = Trim(line.substr(0, equals));
@@ -163,21 +200,20 @@ Settings ParseSettings(std::string_view text, std::ostream& warningStream)
             if (const std::optional<bool> on = ReadSwitch(value))
                 settings.*(key->field) = *on;
             else if (std::ostream* out = warnings.next())
-                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
+                *out << "第 " << lineNumber << " 行：" << key->name
                      << " 应为 true 或 false，保留默认值\n";
             continue;
         }
         const Key* key = FindKey(name);
         if (!key) {
             if (std::ostream* out = warnings.next())
-                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：未知的键 \"" << name
+                *out << "第 " << lineNumber << " 行：未知的键 \"" << EchoInput(name)
                      << "\"，已忽略\n";
             continue;
         }
         if (value.empty() && !key->mayBeEmpty) {
             if (std::ostream* out = warnings.next())
-                *out << "kolvenar: 设置文件第 " << lineNumber << " 行：" << key->name
-                     << " 为空，保留默认值\n";
+                *out << "第 " << lineNumber << " 行：" << key->name << " 为空，保留默认值\n";
             continue;
         }
         settings.*(key->field) = std::string(value);
@@ -190,15 +226,20 @@ Settings LoadSettings(std::ostream& warnings)
     const std::filesystem::path path = SettingsPath();
     if (path.empty())
         return Settings{};
+    const std::string name = EchoInput(path.string());
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        // Missing is normal; a link loop or a folder that cannot be searched is not.
+        // Missing is normal, unless the user named the file; a link loop or a folder that
+        // cannot be searched is not.
         if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-            warnings << "kolvenar: 无法读取设置文件 " << path.string() << "，使用默认设置\n";
+            warnings << "kolvenar: 无法读取设置文件 " << name << "，使用默认设置\n";
+        else if (!ec && ExplicitSettingsPath() && FirstReportOfMissing(path))
+            warnings << "kolvenar: KOLVENAR_CONFIG 所指的设置文件 " << name
+                     << " 不存在，使用默认设置\n";
         return Settings{};
     }
     if (!std::filesystem::is_regular_file(path, ec)) {
-        warnings << "kolvenar: 设置文件 " << path.string() << " 不是普通文件，使用默认设置\n";
+        warnings << "kolvenar: 设置文件 " << name << " 不是普通文件，使用默认设置\n";
         return Settings{};
     }
     std::ifstream file(path, std::ios::binary);
@@ -207,7 +248,7 @@ Settings LoadSettings(std::ostream& warnings)
     if (file)
         file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!file.is_open() || file.bad()) {
-        warnings << "kolvenar: 无法读取设置文件 " << path.string() << "，使用默认设置\n";
+        warnings << "kolvenar: 无法读取设置文件 " << name << "，使用默认设置\n";
         return Settings{};
     }
     text.resize(static_cast<size_t>(file.gcount()));
@@ -216,11 +257,11 @@ Settings LoadSettings(std::ostream& warnings)
         text.resize(kMaxSettingsBytes);
         const size_t lastLineEnd = text.rfind('\n');
         text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
-        Settings settings = ParseSettings(text, warnings);
-        warnings << "kolvenar: 设置文件超过 1 MiB，只读取了前 1 MiB\n";
+        Settings settings = ParseSettings(text, warnings, path);
+        warnings << "kolvenar: 设置文件 " << name << " 超过 1 MiB，只读取了前 1 MiB\n";
         return settings;
     }
-    return ParseSettings(text, warnings);
+    return ParseSettings(text, warnings, path);
 }
 
 } // namespace kolvenar

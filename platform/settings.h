@@ -42,12 +42,16 @@ inline constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
 /// After this many warnings about a settings file, one more says the rest is left.
 inline constexpr std::size_t kMaxSettingsWarnings = 100;
 
-/// Parses INI text over the defaults; a malformed line is skipped with a warning. After
-/// kMaxSettingsWarnings warnings the rest of the text is skipped, with one closing warning.
-Settings ParseSettings(std::string_view text, std::ostream& warnings);
+/// Parses INI text over the defaults; a malformed line is skipped with a warning that names
+/// `file` (when given) and quotes what it quotes as outside text is printed (printable, cut).
+/// After kMaxSettingsWarnings warnings the rest of the text is skipped, with one closing
+/// warning.
+Settings ParseSettings(std::string_view text, std::ostream& warnings,
+                       const std::filesystem::path& file = {});
 
 /// Reads the settings file (up to kMaxSettingsBytes); a missing file gives the defaults, an
-/// unreadable one (a symbolic-link loop included) the defaults with a warning.
+/// unreadable one (a symbolic-link loop included) the defaults with a warning. A file that
+/// $KOLVENAR_CONFIG names and that is missing gives one warning, the first time only.
 Settings LoadSettings(std::ostream& warnings);
 
 } // namespace kolvenar

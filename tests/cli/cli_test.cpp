@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0; // the program's peak resident memory
 };
 
 std::string ReadFile(const fs::path& path)
@@ -95,8 +97,10 @@ protected:
         }
         Outcome result;
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.peakKiB = usage.ru_maxrss;
         result.out = outPath ? "" : ReadFile(out);
         result.err = ReadFile(err);
         return result;
@@ -242,6 +246,40 @@ TEST_F(Cli, LinksOfALinkCarryItsBytes)
     }
 }
 
+// decode, encode and send take the four link schemes in any case, as extract finds them;
+// convert shows what the window shows, which reads "thunder://" and "Thunder://" only.
+TEST_F(Cli, LinkSchemesInAnyCase)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } rows[] = {
+        {{"decode", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa", "QqDl://aHR0cDovL2EvYi56aXA=",
+          "FLASHGET://W0ZMQVNIR0VUXWh0dHA6Ly9hL2JbRkxBU0hHRVRd&", " FS2YOU://YS9i/"},
+         0,
+         "http://a/b.zip\nhttp://a/b.zip\nhttp://a/b\nhttp://a/b\n"},
+        {{"encode", "qqdl", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"},
+         0,
+         "qqdl://aHR0cDovL2EvYi56aXA=\n"},
+        {{"convert", "--json", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"},
+         1,
+         "{\"input\":\"THUNDER://QUFodHRwOi8vYS9iLnppcFpa\",\"error\":\"既不是链接也不是地址\"}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        EXPECT_EQ(r.out, row.out);
+    }
+    // Piped in, and to send, which then tries aria2 (none is there) instead of refusing it.
+    EXPECT_EQ(run({"decode"}, "THUNDER://QUFodHRwOi8vYS9iLnppcFpa\n").out, "http://a/b.zip\n");
+    const Outcome sent =
+        run({"send", "--rpc=http://127.0.0.1:9/jsonrpc", "THUNDER://QUFodHRwOi8vYS9iLnppcFpa"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_NE(sent.err.find("无法连接 aria2"), std::string::npos) << sent.err;
+}
+
 TEST_F(Cli, ConvertPrintsTheFiveBoxes)
 {
     const Outcome text = run({"convert", "qqdl://aHR0cDovL2EvYi56aXA=", "bogus", "ftp://a/b"});
@@ -291,6 +329,11 @@ TEST_F(Cli, UsageHelpAndVersion)
           "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n",
           "  kolvenar-cli extract [--links | --json] [文件...]\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    // Every command is described, and what "-" reads is said as the program does it.
+    for (const char* part :
+         {"\ndecode   ", "\nencode   ", "\nconvert  ", "\nextract  ", "\nsend     ", "\n115      ",
+          "\nnami     ", "115 和 nami 只读取其第一个非空行", "--选项=值"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
 
     struct Row {
         std::vector<std::string> args;
@@ -318,6 +361,19 @@ TEST_F(Cli, UsageHelpAndVersion)
         {{"extract", "--links", "--json"}, 2, "--links 与 --json 不能同时使用"},
         {{"extract", "--bogus"}, 2, "未知的选项 \"--bogus\""},
         {{"extract", "--help"}, 0, ""},
+        // Every option that takes a value takes it as "--opt value" or "--opt=value".
+        {{"115", "--line=mobile", "abc"},
+         2,
+         "未知的线路 \"mobile\"（可用 telecom、unicom、backup）"},
+        {{"115", "--line="}, 2, "未知的线路 \"\"（可用 telecom、unicom、backup）"},
+        {{"115", "--verbose=yes", "abc"}, 2, "选项 --verbose 不带值"},
+        {{"convert", "--json=yes"}, 2, "选项 --json 不带值"},
+        {{"send", "--bogus=1"}, 2, "未知的选项 \"--bogus\""},
+        {{"send", "--rpc"}, 2, "--rpc 需要一个地址"},
+        {{"115", "--help"}, 0, ""},
+        {{"nami", "--help"}, 0, ""},
+        {{"send", "-h"}, 0, ""},
+        {{"encode", "--help"}, 0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.empty() ? "(none)" : row.args.back());
@@ -348,6 +404,8 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "telecom", "unicom", "backup", "verbose", "nami", "real", "thunder", "flashget", "qqdl",
         "fs2you", "RayFile", "http", "https", "ftp", "ed2k", "magnet", "UTF", "codePage", "CP936",
         "input", "error", "extract", "links", "link", "format",
+        // The line ends of the input.
+        "CR", "LF",
         // aria2's own names: its settings, its option and its download ids.
         "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID"};
     const std::string help = run({"--help"}).out;
@@ -376,10 +434,28 @@ TEST_F(Cli, CodePageComesFromTheSettings)
     const Outcome r = run({"encode", "qqdl", "http://x/下载.rar"}, "", &unknown);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "qqdl://aHR0cDovL3gvz8LU2C5yYXI=\n"); // CP936 after all
-    EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"，改用 CP936\n"),
+    const std::string file = (m_dir / "kolvenar.conf").string();
+    EXPECT_NE(r.err.find("kolvenar-cli: 未知的代码页 \"NO-SUCH-PAGE\"（设置文件 " + file +
+                         "），改用 CP936\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("第 2 行"), std::string::npos);
+    EXPECT_NE(r.err.find("设置文件 " + file + " 第 2 行"), std::string::npos) << r.err;
+
+    // A code page's name is outside text: it reaches the terminal printable and cut.
+    const std::string hostile = "codePage=\x1b]0;owned\x07" + std::string(100000, 'p') + "\n";
+    const Outcome odd = run({"decode", kThunder}, "", &hostile);
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(odd.err.find("kolvenar-cli: 未知的代码页 \"\xEF\xBF\xBD]0;owned\xEF\xBF\xBDppp"),
+              std::string::npos)
+        << odd.err;
+    EXPECT_LT(odd.err.size(), 1000u);
+
+    // A settings file that the environment names and that is missing is reported once.
+    m_environment = {{"KOLVENAR_CONFIG", (m_dir / "missing.conf").string()}};
+    const Outcome missing = run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, "");
+    EXPECT_EQ(missing.err, "kolvenar: KOLVENAR_CONFIG 所指的设置文件 " +
+                               (m_dir / "missing.conf").string() + " 不存在，使用默认设置\n");
 }
 
 TEST_F(Cli, OutputThatCannotBeWrittenIsAFailure)
@@ -767,6 +843,97 @@ TEST_F(Cli, EveryKindOfLineEnd)
     }
 }
 
+// A line of standard input longer than the window takes (1 Mi characters) is refused as
+// too long, quoted cut, and keeps its place; the lines after it are read as usual.
+TEST_F(Cli, LinesOverTheLinkLimitAreRefused)
+{
+    const size_t limit = size_t{1} << 20;
+    const std::string huge = "thunder://" + std::string(3 << 20, 'Q'); // 3 MiB
+    const std::string message = "kolvenar-cli: 行过长（超过 1048576 个字符），不是链接或地址：\"";
+    const std::string hugeEcho = "thunder://" + std::string(110, 'Q') + "…（共 " +
+                                 std::to_string(huge.size()) + " 字节）\"\n";
+    const std::string within = "http://a/" + std::string(limit - 9, 'x'); // just the limit
+    const std::string over = within + "x";
+    const std::string chinese = "http://a/" + [] {
+        std::string text;
+        for (int i = 0; i < 400000; ++i)
+            text += "下"; // 1.2 MB, 400,009 characters
+        return text;
+    }();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"decode",
+         {"decode"},
+         huge + "\n" + kThunder + "\n",
+         "\nhttp://a/b.zip\n",
+         message + hugeEcho},
+        {"encode",
+         {"encode", "qqdl"},
+         kThunder + "\r\n" + huge + "\r\n" + kThunder,
+         "qqdl://aHR0cDovL2EvYi56aXA=\n\nqqdl://aHR0cDovL2EvYi56aXA=\n",
+         message + hugeEcho},
+        {"convert --json",
+         {"convert", "--json"},
+         huge + "\n" + "ftp://a/b\n",
+         "{\"input\":\"" + hugeEcho.substr(0, hugeEcho.size() - 2) +
+             "\",\"error\":\"行过长（超过 1048576 个字符），不是链接或地址\"}\n"
+             "{\"real\":\"ftp://a/b\",\"thunder\":\"thunder://QUFmdHA6Ly9hL2JaWg==\","
+             "\"flashget\":\"flashget://W0ZMQVNIR0VUXWZ0cDovL2EvYltGTEFTSEdFVF0=&\","
+             "\"qqdl\":\"qqdl://ZnRwOi8vYS9i\",\"fs2you\":\"\"}\n",
+         message + hugeEcho},
+        {"just the limit and one over",
+         {"decode"},
+         within + "\n" + over + "\n",
+         within + "\n\n",
+         message + "http://a/" + std::string(111, 'x') + "…（共 " + std::to_string(over.size()) +
+             " 字节）\"\n"},
+        {"characters, not bytes, count", {"decode"}, chinese + "\n", chinese + "\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.args, row.input);
+        EXPECT_EQ(r.status, row.err.empty() ? 0 : 1);
+        EXPECT_TRUE(r.out == row.out) << r.out.substr(0, 300);
+        EXPECT_EQ(r.err, row.err);
+    }
+
+    // send refuses it too and goes on with the next line (here, to an aria2 that is not there).
+    const Outcome sent =
+        run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, huge + "\nftp://a/b\n");
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.out, "\n\n");
+    EXPECT_TRUE(sent.err.starts_with(message + hugeEcho)) << sent.err;
+    EXPECT_NE(sent.err.find("：\"ftp://a/b\""), std::string::npos) << sent.err;
+}
+
+// A line is not gathered past the limit: a 256 MiB line costs no more memory than a short one.
+TEST_F(Cli, ALongLineIsNotHeldInMemory)
+{
+    const fs::path input = m_dir / "long-line";
+    {
+        std::ofstream file(input, std::ios::binary);
+        const std::string chunk(1 << 20, 'Q');
+        file << "thunder://";
+        for (int i = 0; i < 256; ++i)
+            file << chunk;
+        file << "\n" << kThunder << "\n";
+    }
+    const Outcome shortLine = run({"decode"}, kThunder + "\n");
+    const Outcome r = run({"decode"}, "", nullptr, nullptr, input.c_str());
+    fs::remove(input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nhttp://a/b.zip\n");
+    EXPECT_NE(r.err.find("行过长"), std::string::npos);
+    // The limit's three bytes a character, the reading block and room to spare; the line
+    // itself would be 256 MiB and more.
+    EXPECT_LT(r.peakKiB, shortLine.peakKiB + 64 * 1024) << shortLine.peakKiB;
+}
+
 // A full disk or an unreadable standard input is a failure with a message, whatever the
 // command.
 TEST_F(Cli, InputAndOutputErrorsFail)
@@ -797,6 +964,77 @@ TEST_F(Cli, InputAndOutputErrorsFail)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, row.err);
     }
+}
+
+// The 115 command's line, named either way, picks the address of that line.
+TEST_F(Cli, OptionValuesEitherWay)
+{
+    const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"},"
+                               "{\"Url\":\"http://u/1\"},{\"Url\":\"http://b/1\"}]}";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
+    });
+    const std::string host = server.hostPort();
+    const std::string config =
+        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"115", "--line", "unicom", "f8b8306197"}, "http://u/1\n"},
+        {{"115", "--line=unicom", "f8b8306197"}, "http://u/1\n"},
+        {{"115", "f8b8306197", "--line=backup"}, "http://b/1\n"},
+        {{"115", "--line=unicom", "--line", "backup", "f8b8306197"}, "http://b/1\n"},
+        {{"115", "--line=telecom", "--", "f8b8306197"}, "http://t/1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args, "", &config);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, row.out);
+    }
+}
+
+// A list saved by a Windows editor begins with a byte-order mark: the first line is read
+// without it, by every command that reads standard input.
+TEST_F(Cli, AByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;
+    } rows[] = {
+        {{"decode"}, "http://a/b.zip\nhttp://a/b.zip\n"},
+        {{"decode", "ftp://a", "-"}, "ftp://a\nhttp://a/b.zip\nhttp://a/b.zip\n"},
+        {{"encode", "qqdl"}, "qqdl://aHR0cDovL2EvYi56aXA=\nqqdl://aHR0cDovL2EvYi56aXA=\n"},
+        {{"extract"}, "http://a/b.zip\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome r = run(row.args, bom + kThunder + "\r\n" + kThunder + "\r\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+    }
+    const Outcome converted = run({"convert", "--json"}, bom + "ftp://a/b\n");
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(converted.out.starts_with("{\"real\":\"ftp://a/b\"")) << converted.out;
+
+    const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"}]}";
+    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
+        return std::vector<kolvenar::test::ServerStep>{
+            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
+    });
+    const std::string host = server.hostPort();
+    const std::string config =
+        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    const Outcome resolved = run({"115", "-"}, bom + "\r\nf8b8306197\r\n", &config);
+    EXPECT_EQ(resolved.status, 0) << resolved.err;
+    EXPECT_EQ(resolved.out, "http://t/1\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("f8b8306197"), std::string::npos);
+    EXPECT_EQ(server.requests()[0].find("\xEF\xBB\xBF"), std::string::npos);
 }
 
 TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
@@ -1014,10 +1252,15 @@ TEST_F(CliSend, EachInputGivesItsGidAndAria2DownloadsTheFiles)
 
     // All accepted: status 0; --rpc names the address when the settings have none.
     const std::string noRpc = config(aria2.secret(), "");
-    const Outcome one = run({"send", "--rpc", aria2.rpcUrl(), Utf8(all[0].link)}, "", &noRpc);
-    EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(Lines(one.out).size(), 1u);
-    EXPECT_EQ(one.err, "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"send", "--rpc", aria2.rpcUrl(), Utf8(all[0].link)},
+          std::vector<std::string>{"send", "--rpc=" + aria2.rpcUrl(), Utf8(all[0].link)}}) {
+        SCOPED_TRACE(args[1]);
+        const Outcome one = run(args, "", &noRpc);
+        EXPECT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(Lines(one.out).size(), 1u);
+        EXPECT_EQ(one.err, "");
+    }
 }
 
 TEST_F(CliSend, WrongSecretStoppedAria2AndNoAddressSayWhatWentWrong)

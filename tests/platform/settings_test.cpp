@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace kolvenar {
 namespace {
@@ -203,9 +204,11 @@ TEST_F(SettingsFiles, LoadReadsTheFileOrFallsBackToDefaults)
     }
     EXPECT_EQ(warnings.str(), "");
     {
-        ScopedEnv config("KOLVENAR_CONFIG", (m_dir / "missing.conf").c_str());
+        // A missing file where none was named is normal.
+        ScopedEnv config("KOLVENAR_CONFIG", nullptr);
+        ScopedEnv xdg("XDG_CONFIG_HOME", (m_dir / "nothing-here").c_str());
         EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
-        EXPECT_EQ(warnings.str(), ""); // a missing file is normal
+        EXPECT_EQ(warnings.str(), "");
     }
     {
         ScopedEnv config("KOLVENAR_CONFIG", m_dir.c_str()); // a directory
@@ -283,8 +286,9 @@ TEST_F(SettingsFiles, LargeFilesAndLinkLoops)
         const Settings settings = LoadSettings(warnings);
         EXPECT_EQ(settings.namiHost, "127.0.0.1:7000");
         EXPECT_EQ(settings.updateHost == "127.0.0.1:7001", row.tailRead);
-        EXPECT_EQ(warnings.str(),
-                  row.warned ? "kolvenar: 设置文件超过 1 MiB，只读取了前 1 MiB\n" : "");
+        EXPECT_EQ(warnings.str(), row.warned ? "kolvenar: 设置文件 " + path.string() +
+                                                   " 超过 1 MiB，只读取了前 1 MiB\n"
+                                             : "");
     }
 
     fs::create_symlink(m_dir / "loop-b.conf", m_dir / "loop-a.conf");
@@ -294,6 +298,47 @@ TEST_F(SettingsFiles, LargeFilesAndLinkLoops)
     EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
     EXPECT_EQ(warnings.str(), "kolvenar: 无法读取设置文件 " + (m_dir / "loop-a.conf").string() +
                                   "，使用默认设置\n");
+}
+
+// A file the user named and that is not there is a mistake worth one warning, however often a
+// program reads its settings.
+TEST_F(SettingsFiles, ANamedFileThatIsMissingIsReportedOnce)
+{
+    const fs::path missing = m_dir / "missing.conf";
+    ScopedEnv config("KOLVENAR_CONFIG", missing.c_str());
+    std::ostringstream warnings;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LoadSettings(warnings).namiHost, Settings{}.namiHost);
+    EXPECT_EQ(warnings.str(), "kolvenar: KOLVENAR_CONFIG 所指的设置文件 " + missing.string() +
+                                  " 不存在，使用默认设置\n");
+}
+
+// What a warning quotes from the file (a key's name, the file's own path) reaches the terminal
+// as any outside text does: no control character, cut to a line a reader can take in; and
+// each warning names the file it is about.
+TEST_F(SettingsFiles, WarningsQuoteTheFilePrintablyAndNameIt)
+{
+    const std::string hugeKey(100000, 'k');
+    const fs::path path = write("odd\x1b[2Jname.conf", "\x1b]0;owned\x07=1\n" + hugeKey +
+                                                           "=2\nbadline\nnamiHost=127.0.0.1:1\n");
+    ScopedEnv config("KOLVENAR_CONFIG", path.c_str());
+    std::ostringstream warnings;
+    EXPECT_EQ(LoadSettings(warnings).namiHost, "127.0.0.1:1");
+    const std::string text = warnings.str();
+    const std::string file = "设置文件 " + (m_dir / "odd\xEF\xBF\xBD[2Jname.conf").string() + " ";
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    ASSERT_EQ(all.size(), 3u) << text;
+    EXPECT_EQ(all[0], "kolvenar: " + file +
+                          "第 1 行：未知的键 \"\xEF\xBF\xBD]0;owned\xEF\xBF\xBD\"，已忽略");
+    EXPECT_NE(all[1].find("kolvenar: " + file + "第 2 行：未知的键 \"kkk"), std::string::npos);
+    EXPECT_NE(all[1].find("…（共 100000 字节）"), std::string::npos);
+    EXPECT_LT(all[1].size(), 600u);
+    EXPECT_EQ(all[2], "kolvenar: " + file + "第 3 行不是 键=值 的形式，已跳过");
 }
 
 TEST(SettingsExample, DocumentsEveryKeyAndParsesCleanly)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/printabletext.h"
+#include "platform/printabletext.h"
 
 #include "core/utf8.h"
 
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kolvenar::cli {
+namespace kolvenar {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
@@ -85,6 +85,11 @@ std::string Printable(std::u16string_view text)
 
 std::string EchoInput(std::string_view input)
 {
+    return EchoInput(input, input.size());
+}
+
+std::string EchoInput(std::string_view input, std::size_t fullSize)
+{
     // Only the start is decoded: a few bytes per character are enough for the limit.
     std::u16string text;
     AppendUtf8(input.substr(0, kEchoLimit * 4), text);
@@ -96,11 +101,12 @@ std::string EchoInput(std::string_view input)
         cut += pair ? 2 : 1;
         ++characters;
     }
-    const bool whole = cut == text.size() && input.size() <= kEchoLimit * 4;
+    const bool whole =
+        cut == text.size() && input.size() <= kEchoLimit * 4 && fullSize == input.size();
     std::string echo = Printable(std::u16string_view(text).substr(0, cut));
     if (!whole)
-        echo += "…（共 " + std::to_string(input.size()) + " 字节）";
+        echo += "…（共 " + std::to_string(fullSize) + " 字节）";
     return echo;
 }
 
-} // namespace kolvenar::cli
+} // namespace kolvenar

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "cli/commandoptions.h"
+
+#include "cli/usageerror.h"
+
+namespace kolvenar::cli {
+
+bool CommandArguments::has(std::string_view name) const
+{
+    for (const Option& option : options) {
+        if (option.name == name)
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> CommandArguments::value(std::string_view name) const
+{
+    std::optional<std::string> last;
+    for (const Option& option : options) {
+        if (option.name == name)
+            last = option.value;
+    }
+    return last;
+}
+
+std::optional<CommandArguments> ParseCommandArguments(std::span<const std::string> args,
+                                                      std::span<const OptionSpec> specs,
+                                                      std::string& problem)
+{
+    CommandArguments parsed;
+    bool options = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!options || arg == kStandardInput || !arg.starts_with('-')) {
+            parsed.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options = false;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        const size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& known : specs) {
+            if (known.name == name)
+                spec = &known;
+        }
+        if (!spec || !name.starts_with("--")) {
+            problem = "未知的选项 \"" + std::string(name) + "\"";
+            return std::nullopt;
+        }
+        if (!spec->takesValue) {
+            if (equals != std::string::npos) {
+                problem = "选项 " + std::string(name) + " 不带值";
+                return std::nullopt;
+            }
+            parsed.options.push_back({spec->name, {}});
+        } else if (equals != std::string::npos) {
+            parsed.options.push_back({spec->name, arg.substr(equals + 1)});
+        } else if (i + 1 < args.size()) {
+            parsed.options.push_back({spec->name, args[++i]});
+        } else {
+            problem = std::string(spec->missingValue);
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+} // namespace kolvenar::cli

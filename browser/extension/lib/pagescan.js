@@ -175,12 +175,16 @@
           --budget;
           this.walker = this.document.createTreeWalker(next, SHOW);
         }
-        let node = null;
-        while (budget > 0 && (node = this.walker.nextNode())) {
+        // The clock is read every 32 nodes: often enough, and cheap.
+        while (budget > 0 && ((budget & 31) !== 0 || timeLeft())) {
+          const node = this.walker.nextNode();
+          if (!node) {
+            this.walker = null; // this subtree is done
+            break;
+          }
           this.visit(node, found);
           --budget;
         }
-        if (!node) this.walker = null;
       }
       if (found.length) this.onLinks(found);
       if (this.walker || this.pending.length) this.wake();

@@ -86,7 +86,10 @@
     // Walks the document and follows what the page changes.
     start() {
       this.queue(this.document.documentElement ?? this.document);
-      const Observer = this.document.defaultView?.MutationObserver;
+      // The script's own global first: in a browser's content script, that is the one
+      // whose callbacks reach the script.
+      const Observer = typeof MutationObserver === "function" ? MutationObserver
+        : this.document.defaultView?.MutationObserver;
       if (Observer) {
         this.observer = new Observer((records) => this.changed(records));
         this.observer.observe(this.document, {

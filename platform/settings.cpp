@@ -4,6 +4,7 @@
 #include "platform/printabletext.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -57,7 +58,9 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {"startupChecks", &Settings::startupChecks},
+    {"startupChecks", &Settings::startupChecks}, {"watchClipboard", &Settings::watchClipboard},
+    {"notifications", &Settings::notifications}, {"startMinimized", &Settings::startMinimized},
+    {"autostart", &Settings::autostart},
 };
 
 std::optional<bool> ReadSwitch(std::string_view value)
@@ -153,6 +156,28 @@ const char* ExplicitSettingsPath()
 
 } // namespace
 
+std::optional<Settings::Position> ReadWindowPosition(std::string_view value)
+{
+    const size_t comma = value.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const auto number = [](std::string_view text) -> std::optional<int> {
+        text = Trim(text);
+        int n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        // Beyond any desktop: a place so far out is no place to restore.
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+            n < -1000000 || n > 1000000)
+            return std::nullopt;
+        return n;
+    };
+    const std::optional<int> x = number(value.substr(0, comma));
+    const std::optional<int> y = number(value.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return Settings::Position{*x, *y};
+}
+
 std::filesystem::path SettingsPath()
 {
     if (const char* explicitPath = ExplicitSettingsPath())
@@ -202,6 +227,14 @@ Settings ParseSettings(std::string_view text, std::ostream& warningStream,
             else if (std::ostream* out = warnings.next())
                 *out << "第 " << lineNumber << " 行：" << key->name
                      << " 应为 true 或 false，保留默认值\n";
+            continue;
+        }
+        if (name == "windowPosition") {
+            settings.windowPosition = ReadWindowPosition(value);
+            if (!settings.windowPosition && !value.empty())
+                if (std::ostream* out = warnings.next())
+                    *out << "kolvenar: 设置文件第 " << lineNumber
+                         << " 行：windowPosition 应为 x,y，已忽略\n";
             continue;
         }
         const Key* key = FindKey(name);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,25 @@ struct Settings {
     /// The connectivity probe and the update request at start-up; off for users who
     /// are offline by choice.
     bool startupChecks = true;
+    /// The "监视剪贴板" tick at start; the window saves it when the user changes it.
+    bool watchClipboard = true;
+    /// Notifications of what the watch found while the window is out of sight.
+    bool notifications = true;
+    /// Start in the tray (minimised where there is no tray), as --minimized does.
+    bool startMinimized = false;
+    /// Start with the desktop session (the autostart entry the window writes).
+    bool autostart = false;
+    /// The window's last place on the desktop ("x,y"); none: where the window manager puts it.
+    struct Position {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Position&) const = default;
+    };
+    std::optional<Position> windowPosition;
 };
+
+/// "x,y" (blanks allowed around each number, either may be negative), or nothing.
+std::optional<Settings::Position> ReadWindowPosition(std::string_view value);
 
 /// $KOLVENAR_CONFIG if set, else $XDG_CONFIG_HOME/kolvenar/kolvenar.conf
 /// (~/.config/kolvenar/kolvenar.conf).

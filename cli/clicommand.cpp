@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
+#include "cli/checkcommand.h"
 #include "cli/extractcommand.h"
 #include "cli/linecommands.h"
 #include "cli/netdiskcommands.h"
@@ -35,6 +36,7 @@ std::string Usage()
     usage += ExtractUsage();
     usage += NetdiskUsage();
     usage += SendUsage();
+    usage += CheckUsage();
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
              "decode   输出每个链接中的真实地址。\n"
@@ -52,6 +54,9 @@ std::string Usage()
              "         和 aria2Secret，--rpc 另指 RPC 地址。地址中的中文按链接内容原来的\n"
              "         编码（代码页或 UTF-8；输入的地址为 UTF-8）进行百分号编码。全部被\n"
              "         aria2 接受时退出状态为 0，否则为 1；没有 RPC 地址为 2。\n"
+             "check    检查每个链接中的真实地址（或地址本身）能否下载，每个输入按输入顺序\n"
+             "         输出一行：状态、大小、文件名、真实地址（以制表符分隔）；--json 改为\n"
+             "         每个输入一行 JSON 对象。全部可下载时退出状态为 0，否则为 1。\n"
              "\n"
              "不给出链接、地址或文本参数时，从标准输入逐行读取，跳过空行；参数 - 表示\n"
              "在该处读取标准输入（115 和 nami 读取其第一行）。链接以 thunder://、\n"
@@ -99,6 +104,8 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
         return *status;
     } else if (std::optional<int> status = RunSendCommand(args, in, out, err)) {
+        return *status;
+    } else if (std::optional<int> status = RunCheckCommand(args, in, out, err)) {
         return *status;
     } else {
         return UsageError(err, "未知的命令 \"" + name + "\"");

@@ -308,7 +308,7 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "kolvenar", "cli", "decode", "encode", "convert", "json", "JSON", "help", "version", "line",
         "telecom", "unicom", "backup", "verbose", "nami", "real", "thunder", "flashget", "qqdl",
         "fs2you", "RayFile", "http", "https", "ftp", "ed2k", "magnet", "UTF", "codePage", "CP936",
-        "input", "error", "extract", "links", "link", "format",
+        "input", "error", "extract", "links", "link", "format", "check",
         // aria2's own names: its settings, its option and its download ids.
         "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID"};
     const std::string help = run({"--help"}).out;

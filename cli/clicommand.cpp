@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
+#include "cli/checkcommand.h"
 #include "cli/commandoptions.h"
 #include "cli/extractcommand.h"
 #include "cli/linecommands.h"
@@ -57,6 +58,8 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
         return *status;
     } else if (std::optional<int> status = RunSendCommand(args, in, out, err)) {
+        return *status;
+    } else if (std::optional<int> status = RunCheckCommand(args, in, out, err)) {
         return *status;
     } else {
         return UsageError(err, "未知的命令 \"" + name + "\"");

@@ -12,7 +12,8 @@ std::string Usage()
     usage += "  kolvenar-cli extract [--links | --json] [文件...]\n"
              "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n"
              "  kolvenar-cli nami 分享链接\n"
-             "  kolvenar-cli send [--rpc 地址] [链接或地址...]\n";
+             "  kolvenar-cli send [--rpc 地址] [链接或地址...]\n"
+             "  kolvenar-cli check [--json] [链接或地址...]\n";
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
              "decode   输出每个链接中的真实地址。\n"
@@ -30,6 +31,9 @@ std::string Usage()
              "         和 aria2Secret，--rpc 另指 RPC 地址。地址中的中文按链接内容原来的\n"
              "         编码（代码页或 UTF-8；输入的地址为 UTF-8）进行百分号编码。全部被\n"
              "         aria2 接受时退出状态为 0，否则为 1；没有 RPC 地址为 2。\n"
+             "check    检查每个链接中的真实地址（或地址本身）能否下载，每个输入按输入顺序\n"
+             "         输出一行：状态、大小、文件名、真实地址（以制表符分隔）；--json 改为\n"
+             "         每个输入一行 JSON 对象。全部可下载时退出状态为 0，否则为 1。\n"
              "115      从 115 网盘的分享链接或提取码取得下载地址，输出一行；--line 选择\n"
              "         线路：telecom（电信，默认）、unicom（联通）或 backup（备份）；\n"
              "         --verbose 在地址之前另输出文件名和校验值两行。取得地址时退出状态\n"

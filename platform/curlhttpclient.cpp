@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace kolvenar::net {
@@ -100,12 +101,15 @@ struct Transfer {
     CURL* handle = nullptr;
     std::string body;
     bool reserved = false;
-    bool connected = false;   // the connection (to the server or the proxy) stands
-    bool requestSent = false; // the request headers went out
-    bool stalled = false;     // a phase made no progress within its bound
-    bool tooLarge = false;    // the body reached the request's bound
-    bool aborted = false;     // abortTransfers() ended it
+    bool connected = false;     // the connection (to the server or the proxy) stands
+    bool requestSent = false;   // the request headers went out
+    bool stalled = false;       // a phase made no progress within its bound
+    bool tooLarge = false;      // the body reached the request's bound
+    bool aborted = false;       // abortTransfers() or the request's cancel ended it
+    bool stoppedAtBody = false; // ended at the first body bytes, as the request asked
     const std::atomic<bool>* abortRequested = nullptr;
+    std::vector<HttpHeader> headers;
+    size_t headerBytes = 0;
     Clock::time_point lastProgress = Clock::now();
 };
 
@@ -120,6 +124,10 @@ size_t onBody(char* data, size_t size, size_t count, void* userData)
 {
     auto* transfer = static_cast<Transfer*>(userData);
     const size_t length = size * count;
+    if (transfer->request->stopAtBody) {
+        transfer->stoppedAtBody = true;
+        return 0;
+    }
     const size_t bound = transfer->request->maxBodyBytes;
     if (bound != 0 && length > bound - transfer->body.size()) {
         // Ended here: what came so far is not the answer, and would only hold memory.
@@ -155,17 +163,75 @@ int onPrerequest(void* userData, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-size_t onHeader(char*, size_t size, size_t count, void* userData)
+bool isBlank(char c)
 {
-    // libcurl keeps what it needs of the headers itself; only the moment counts here.
-    static_cast<Transfer*>(userData)->lastProgress = Clock::now();
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+/// Keeps one header line of the answer; false when the kept lines would grow past their bound.
+bool keepHeader(Transfer& transfer, std::string_view line)
+{
+    // Each answer (an interim one, a redirect, the last one) starts with its status line.
+    if (line.starts_with("HTTP/")) {
+        transfer.headers.clear();
+        transfer.headerBytes = 0;
+        return true;
+    }
+    transfer.headerBytes += line.size();
+    if (transfer.headerBytes > kMaxKeptHeaderBytes)
+        return false;
+    if (trimmed(line).empty())
+        return true;
+    if (isBlank(line.front())) {
+        // A folded line continues the value of the line before it.
+        if (!transfer.headers.empty()) {
+            std::string& value = transfer.headers.back().value;
+            value += ' ';
+            value += trimmed(line);
+        }
+        return true;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return true; // not a header line: nothing to keep
+    transfer.headers.push_back({std::string(trimmed(line.substr(0, colon))),
+                                std::string(trimmed(line.substr(colon + 1)))});
+    return true;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* userData)
+{
+    // libcurl keeps what it needs of the headers itself; only the moment counts here,
+    // unless the caller wants the lines.
+    auto* transfer = static_cast<Transfer*>(userData);
+    transfer->lastProgress = Clock::now();
+    if (transfer->request->keepHeaders &&
+        !keepHeader(*transfer, std::string_view(data, size * count))) {
+        transfer->tooLarge = true;
+        return 0; // a short count ends the transfer
+    }
     return size * count;
+}
+
+bool cancelled(const Transfer& transfer)
+{
+    return transfer.abortRequested->load(std::memory_order_relaxed) ||
+           (transfer.request->cancel && transfer.request->cancel->load(std::memory_order_relaxed));
 }
 
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* transfer = static_cast<Transfer*>(userData);
-    if (transfer->abortRequested->load(std::memory_order_relaxed)) {
+    if (cancelled(*transfer)) {
         transfer->aborted = true;
         return 1;
     }
@@ -198,10 +264,12 @@ HttpError toHttpError(CURLcode code, const Transfer& transfer)
     switch (code) {
     case CURLE_OK:
         return HttpError::None;
+    case CURLE_WRITE_ERROR:
+        if (transfer.stoppedAtBody)
+            return HttpError::None;
+        return transfer.tooLarge ? HttpError::TooLarge : HttpError::Other;
     case CURLE_ABORTED_BY_CALLBACK:
         return transfer.stalled ? HttpError::Timeout : HttpError::Other;
-    case CURLE_WRITE_ERROR:
-        return transfer.tooLarge ? HttpError::TooLarge : HttpError::Other;
     case CURLE_FILESIZE_EXCEEDED:
         return HttpError::TooLarge;
     case CURLE_TOO_MANY_REDIRECTS:
@@ -315,12 +383,15 @@ CURLcode CurlHttpClient::run(const CurlLibrary& curl, CURL* handle, Transfer& tr
                 done = true;
             }
         }
-        if (!done && m_aborting) {
+        if (!done && (m_aborting || cancelled(transfer))) {
             transfer.aborted = true;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (!done && curl.multiPoll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+        // A request that can be called off alone is looked at more often: nothing wakes
+        // its wait.
+        const int waitMs = transfer.request->cancel ? 100 : 1000;
+        if (!done && curl.multiPoll(multi.get(), nullptr, 0, waitMs, nullptr) != CURLM_OK) {
             result = CURLE_OUT_OF_MEMORY;
             break;
         }
@@ -389,7 +460,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     }
 
     libcurl.easySetopt(curl, CURLOPT_URL, request.url.c_str());
-    libcurl.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl.easySetopt(curl, CURLOPT_PROTOCOLS_STR,
+                       request.allowFtp ? "http,https,ftp" : "http,https");
     libcurl.easySetopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     libcurl.easySetopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
     libcurl.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -411,6 +483,10 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
                            static_cast<curl_off_t>(request.maxBodyBytes));
     if (request.method == "HEAD") {
         libcurl.easySetopt(curl, CURLOPT_NOBODY, 1L);
+        // ftp: the time is asked (MDTM) besides the size, and its refusal says that there is
+        // no such file, which SIZE alone would not.
+        if (request.allowFtp)
+            libcurl.easySetopt(curl, CURLOPT_FILETIME, 1L);
     } else if (request.method == "POST") {
         libcurl.easySetopt(curl, CURLOPT_POST, 1L);
         libcurl.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
@@ -466,7 +542,11 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     if (libcurl.easyGetinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&
         effectiveUrl)
         response.effectiveUrl = effectiveUrl;
+    curl_off_t length = -1;
+    if (libcurl.easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        response.contentLength = length;
     response.body = std::move(transfer.body);
+    response.headers = std::move(transfer.headers);
     return response;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ struct HttpCredential {
 /// On the wire: the request line (HTTP/1.1), Host, User-Agent, then exactly the lines
 /// of `headers`; no Accept, Expect, Content-Type or Proxy-Connection of the client's
 /// own. A POST adds its Content-Length and sends `body`; other methods send no body.
-/// Only http and https addresses are fetched, https with the server's certificate checked.
+/// Only http and https addresses are fetched, https with the server's certificate checked;
+/// ftp too where `allowFtp` says so.
 struct HttpRequest {
     std::string method = "GET";       // "GET", "HEAD" (no body is read) or "POST"
     std::string url;                  // absolute: "http://host[:port]/path?query"
@@ -59,6 +62,30 @@ struct HttpRequest {
     /// Sent (Basic) only when set: to the server, or to the proxy of the environment.
     std::optional<HttpCredential> serverCredential;
     std::optional<HttpCredential> proxyCredential;
+    /// The answer's header lines are kept in HttpResponse::headers, at most
+    /// kMaxKeptHeaderBytes of them; more ends the transfer with TooLarge.
+    bool keepHeaders = false;
+    /// The transfer ends at the first body bytes, which are not kept, and the answer counts
+    /// as complete: a look at a file's headers reads nothing of the file.
+    bool stopAtBody = false;
+    /// ftp addresses are taken too (never as a redirect's target). A HEAD of one asks for
+    /// the file's size and time and transfers nothing; HttpResponse::status is then the
+    /// server's last reply code (550: no such file, 530: not logged in).
+    bool allowFtp = false;
+    /// Set (from any thread) to end the transfer with Aborted, as abortTransfers() would
+    /// end all of them: one batch of requests can be called off alone.
+    std::shared_ptr<const std::atomic<bool>> cancel;
+};
+
+/// The most header bytes (names, values and line ends of one answer) a request with
+/// keepHeaders holds.
+inline constexpr std::size_t kMaxKeptHeaderBytes = 64 * 1024;
+
+/// One header line of an answer: the name as sent, the value without the white space
+/// around it.
+struct HttpHeader {
+    std::string name;
+    std::string value;
 };
 
 struct HttpResponse {
@@ -69,6 +96,10 @@ struct HttpResponse {
     std::string body;         // raw bytes as received (partial when the transfer broke,
                               // empty when it was too large)
     std::string effectiveUrl; // the address that gave the answer, after any redirects
+    /// With keepHeaders: the header lines of the last answer (after any redirects), in order.
+    std::vector<HttpHeader> headers;
+    /// The size the server gave for the body (Content-Length, ftp's SIZE), -1 when unknown.
+    long long contentLength = -1;
 
     bool answered() const { return error == HttpError::None; }
 };

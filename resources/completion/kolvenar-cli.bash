@@ -6,7 +6,7 @@ _kolvenar_cli()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="decode encode convert extract 115 nami send --help --version"
+    local commands="decode encode convert extract 115 nami send check --help --version"
 
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -48,6 +48,9 @@ _kolvenar_cli()
     send)
         [[ $prev == --rpc ]] && return
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --rpc --help" -- "$cur"))
+        ;;
+    check)
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))
         ;;
     esac
 }

@@ -403,7 +403,7 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         "kolvenar", "cli", "decode", "encode", "convert", "json", "JSON", "help", "version", "line",
         "telecom", "unicom", "backup", "verbose", "nami", "real", "thunder", "flashget", "qqdl",
         "fs2you", "RayFile", "http", "https", "ftp", "ed2k", "magnet", "UTF", "codePage", "CP936",
-        "input", "error", "extract", "links", "link", "format",
+        "input", "error", "extract", "links", "link", "format", "check",
         // The line ends of the input.
         "CR", "LF",
         // aria2's own names: its settings, its option and its download ids.

@@ -30,7 +30,8 @@ size_t ContentLength(std::string head)
 
 } // namespace
 
-ScriptedHttpServer::ScriptedHttpServer(Script script) : m_script(std::move(script))
+ScriptedHttpServer::ScriptedHttpServer(Script script, Connections connections)
+    : m_script(std::move(script)), m_connections(connections)
 {
     if (pipe(m_stopPipe) != 0)
         throw std::runtime_error("pipe");
@@ -54,6 +55,8 @@ ScriptedHttpServer::~ScriptedHttpServer()
     const char stop = 's';
     [[maybe_unused]] ssize_t written = write(m_stopPipe[1], &stop, 1);
     m_thread.join();
+    for (std::thread& thread : m_connectionThreads)
+        thread.join();
     close(m_listener);
     close(m_stopPipe[0]);
     close(m_stopPipe[1]);
@@ -68,6 +71,12 @@ std::vector<std::string> ScriptedHttpServer::requests() const
 {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+int ScriptedHttpServer::peakRequestsInProgress() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakInProgress;
 }
 
 std::string ScriptedHttpServer::answer(int status, const std::string& body,
@@ -93,6 +102,13 @@ void ScriptedHttpServer::serve()
             continue;
         const int on = 1;
         setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (m_connections == Connections::Concurrent) {
+            m_connectionThreads.emplace_back([this, connection] {
+                handle(connection);
+                close(connection);
+            });
+            continue;
+        }
         handle(connection);
         close(connection);
     }
@@ -126,8 +142,24 @@ void ScriptedHttpServer::handle(int connection)
         std::lock_guard lock(m_mutex);
         index = static_cast<int>(m_requests.size());
         m_requests.push_back(request);
+        m_peakInProgress = std::max(m_peakInProgress, ++m_inProgress);
     }
-    for (const ServerStep& step : m_script(request, index)) {
+    const std::vector<ServerStep> steps = m_script(request, index);
+    bool counted = true;
+    const auto stopCounting = [&] {
+        if (!counted)
+            return;
+        counted = false;
+        std::lock_guard lock(m_mutex);
+        --m_inProgress;
+    };
+    struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } atEnd{stopCounting};
+    for (const ServerStep& step : steps) {
+        if (&step == &steps.back())
+            stopCounting();
         do {
             size_t sent = 0;
             while (sent < step.bytes.size()) {

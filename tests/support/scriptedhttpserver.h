@@ -26,12 +26,13 @@ struct ServerStep {
 /// character, a connection closed mid-body, an answer that never comes. It serves one
 /// connection at a time, reads one request (up to the blank line) per connection,
 /// records it exactly as received, answers with the steps the script returns and
-/// closes the connection.
+/// closes the connection. Concurrent: each connection is served on a thread of its own.
 class ScriptedHttpServer {
 public:
     using Script = std::function<std::vector<ServerStep>(const std::string& request, int index)>;
+    enum class Connections { OneAtATime, Concurrent };
 
-    explicit ScriptedHttpServer(Script script);
+    explicit ScriptedHttpServer(Script script, Connections connections = Connections::OneAtATime);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -41,6 +42,10 @@ public:
     std::string hostPort() const;
     /// The requests received so far, each exactly as it arrived.
     std::vector<std::string> requests() const;
+    /// The most requests that were being answered at one time: from the moment a request
+    /// has been read until its last step is about to be sent, so that a client cannot have
+    /// begun its next request before this one stopped counting.
+    int peakRequestsInProgress() const;
 
     /// A complete answer with Content-Length.
     static std::string answer(int status, const std::string& body,
@@ -58,6 +63,10 @@ private:
     std::uint16_t m_port = 0;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
+    const Connections m_connections;
+    int m_inProgress = 0; // under m_mutex
+    int m_peakInProgress = 0;
+    std::vector<std::thread> m_connectionThreads; // Concurrent: joined when the server stops
     std::thread m_thread;
 };
 

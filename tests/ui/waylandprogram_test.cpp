@@ -40,10 +40,15 @@ std::string StartXServer(CompositorSession& session)
                   file);
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < until) {
+        // The file holds Xvfb's standard error too: with -displayfd it tries one display
+        // after another, and complains of each that another test's server holds.
         std::ifstream in(file);
-        std::string number;
-        if (std::getline(in, number) && !number.empty())
-            return ":" + number;
+        for (std::string line; std::getline(in, line);) {
+            // A line without its line feed yet may be a number half written.
+            if (!in.eof() && !line.empty() &&
+                line.find_first_not_of("0123456789") == std::string::npos)
+                return ":" + line;
+        }
         std::this_thread::sleep_for(20ms);
     }
     return {};

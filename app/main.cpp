@@ -87,9 +87,12 @@ int RunWindow(int argc, char** argv)
     const instance::LaunchTokens launch = instance::LaunchTokensFromEnvironment();
 
     // On Wayland the clipboard route decides the Qt platform, so it comes first.
-    const std::unique_ptr<wayland::DataControlWatcher> watcher =
-        wayland::PrepareClipboardWatching(std::cerr);
+    const auto [watcher, route] = wayland::PrepareClipboardWatching(std::cerr);
     QApplication app(argc, argv);
+    // The platform Qt has taken, which is not always the one asked for.
+    if (const char* note =
+            wayland::NoteForPlatformInUse(route, QGuiApplication::platformName().toStdString()))
+        std::cerr << note << std::endl;
     // Wayland compositors and the desktop portal match the window to its menu entry by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kolvenar.Kolvenar"));
     // The window hides itself in the notification area; closing a message box shown

@@ -42,6 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libcurl4 (>= 7.85.0), qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
-# Natively on Wayland desktops that offer data control; elsewhere Qt runs through X11.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, aria2")
+# Natively on Wayland desktops that offer data control (elsewhere Qt runs through X11);
+# bash reads the installed completion only through bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, aria2, bash-completion")
 include(CPack)

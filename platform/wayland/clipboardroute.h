@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kolvenar::wayland {
 
@@ -27,21 +28,36 @@ struct RouteChoice {
     ClipboardRoute route = ClipboardRoute::Qt;
     /// Start Qt on the xcb platform (the user has not chosen a platform).
     bool useXcb = false;
-    /// Say once on standard error that watching works only while the window is focused.
-    bool noteFocusOnly = false;
+    /// The note to say once on standard error, before Qt starts: watching works only
+    /// while the window is focused, and why. Null: no note.
+    const char* note = nullptr;
 };
 
 RouteChoice ChooseClipboardRoute(const SessionFacts& facts, bool dataControl);
 
+/// The note to say once Qt runs on `platformName` (QGuiApplication::platformName()): the
+/// XWayland route falls back to Qt's Wayland platform when the X server cannot be reached,
+/// and there only the focused window sees the clipboard. Null when the choice's own note
+/// said so already, or when watching is not limited.
+const char* NoteForPlatformInUse(const RouteChoice& choice, std::string_view platformName);
+
 SessionFacts ReadSessionFacts();
+
+struct ClipboardWatching {
+    /// Null when Qt's clipboard is the route.
+    std::unique_ptr<DataControlWatcher> watcher;
+    RouteChoice choice;
+};
 
 /// The start-up step before the QApplication exists: on a Wayland session, starts the
 /// watcher when the compositor offers data control, else picks XWayland or writes the
-/// note to `err`. Returns the watcher, or nothing when Qt's clipboard is the route. Off
-/// Wayland it does nothing at all.
-std::unique_ptr<DataControlWatcher> PrepareClipboardWatching(std::ostream& err);
+/// choice's note to `err`. Off Wayland it does nothing at all (the Qt route).
+ClipboardWatching PrepareClipboardWatching(std::ostream& err);
 
-/// The note of the focus-only route.
+/// The note of the focus-only route: neither data control nor XWayland.
 extern const char* const kFocusOnlyNote;
+/// The note of the focus-only route where XWayland is there but the user's own
+/// QT_QPA_PLATFORM keeps Qt on Wayland.
+extern const char* const kUserWaylandNote;
 
 } // namespace kolvenar::wayland

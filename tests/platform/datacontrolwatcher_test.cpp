@@ -219,7 +219,7 @@ TEST_F(DataControlWatcherTest, StartUpTakesTheRouteOfTheSession)
                       {"QT_QPA_PLATFORM", nullptr}};
         std::ostringstream err;
         const int devicesBefore = server.snapshot().devices;
-        const std::unique_ptr<DataControlWatcher> watcher = PrepareClipboardWatching(err);
+        const auto [watcher, choice] = PrepareClipboardWatching(err);
         EXPECT_EQ(watcher != nullptr, row.watcher);
         if (!row.watcher) {
             EXPECT_EQ(server.snapshot().devices, devicesBefore) << "a connection off the route";

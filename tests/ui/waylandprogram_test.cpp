@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The built window program on Wayland desktops, each a real compositor on its headless
 // backend: with data control (sway) it watches through it; without (weston) it runs
-// through XWayland (an Xvfb stands in) unless the user chose a platform, and says once
-// on standard error when only the focused window can see the clipboard.
+// through XWayland (an Xvfb stands in) unless the user chose a platform or no X server
+// answers, and says once on standard error, with the cause, when only the focused window
+// can see the clipboard.
 #include "../startup/icmpavailable.h"
 #include "compositorsession.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace kolvenar::testing {
 namespace {
@@ -18,6 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kNote = "只有本程序的窗口获得焦点时才能监视剪贴板";
+// The causes the note names.
+const char* const kNoXWayland = "也没有 XWayland";
+const char* const kUserSetting = "用户设置了 QT_QPA_PLATFORM=wayland";
 
 std::size_t Count(const std::string& text, const std::string& part)
 {
@@ -35,11 +40,29 @@ std::string StartXServer(CompositorSession& session)
                   file);
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < until) {
+        // The file holds Xvfb's standard error too: with -displayfd it tries one display
+        // after another, and complains of each that another test's server holds.
         std::ifstream in(file);
-        std::string number;
-        if (std::getline(in, number) && !number.empty())
-            return ":" + number;
+        for (std::string line; std::getline(in, line);) {
+            // A line without its line feed yet may be a number half written.
+            if (!in.eof() && !line.empty() &&
+                line.find_first_not_of("0123456789") == std::string::npos)
+                return ":" + line;
+        }
         std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
+/// A display name no X server answers on: neither its socket nor its lock file exists
+/// (Xvfb makes both, and its abstract socket with them).
+std::string UnusedDisplay()
+{
+    for (int number = 4000; number < 4100; ++number) {
+        const std::string n = std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+            return ":" + n;
     }
     return {};
 }
@@ -48,12 +71,17 @@ TEST(WaylandProgram, EachDesktopGetsItsClipboardRoute)
 {
     if (!test::CanOpenIcmpSocket())
         GTEST_SKIP() << "no ICMP socket here: the start-up echo would ask whether to go on";
+    enum class X {
+        None,        // DISPLAY unset
+        Running,     // an X server as XWayland would be
+        Unreachable, // DISPLAY names a display no server listens on
+    };
     struct Row {
         const char* name;
         CompositorSession::Kind compositor;
-        bool xServer;
+        X xServer;
         std::vector<std::string> env;
-        bool note;
+        const char* note;           // a part of the focus-only note that names its cause
         const char* platformPlugin; // the plug-in Qt loads
     };
     using K = CompositorSession::Kind;
@@ -63,27 +91,34 @@ TEST(WaylandProgram, EachDesktopGetsItsClipboardRoute)
         // offscreen here; the watcher's own connection is what counts.
         {"data control",
          K::Sway,
-         false,
+         X::None,
          {"XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=offscreen"},
-         false,
+         nullptr,
          "libqoffscreen"},
         {"no data control, XWayland",
          K::Weston,
-         true,
+         X::Running,
          {"XDG_SESSION_TYPE=wayland"},
-         false,
+         nullptr,
          "libqxcb"},
         {"no data control, no XWayland",
          K::Weston,
-         false,
+         X::None,
          {"XDG_SESSION_TYPE=wayland"},
-         true,
+         kNoXWayland,
+         "libqwayland"},
+        // Qt goes on with its Wayland platform, limited to the focused window.
+        {"no data control, XWayland cannot be reached",
+         K::Weston,
+         X::Unreachable,
+         {"XDG_SESSION_TYPE=wayland"},
+         kNoXWayland,
          "libqwayland"},
         {"no data control, the user's choice stands",
          K::Weston,
-         true,
+         X::Running,
          {"XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=wayland"},
-         true,
+         kUserSetting,
          "libqwayland"},
     };
     for (const Row& row : rows) {
@@ -97,9 +132,13 @@ TEST(WaylandProgram, EachDesktopGetsItsClipboardRoute)
         // Whole stacks, so that the plug-ins' own leaks are told apart from the program's.
         env.push_back("ASAN_OPTIONS=fast_unwind_on_malloc=0");
         env.push_back("LSAN_OPTIONS=suppressions=" KOLVENAR_TEST_DATA "/thirdparty-leaks.supp");
-        if (row.xServer) {
+        if (row.xServer == X::Running) {
             const std::string display = StartXServer(session);
             ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+            env.push_back("DISPLAY=" + display);
+        } else if (row.xServer == X::Unreachable) {
+            const std::string display = UnusedDisplay();
+            ASSERT_FALSE(display.empty()) << "every display number is taken";
             env.push_back("DISPLAY=" + display);
         }
         std::string output;
@@ -109,6 +148,9 @@ TEST(WaylandProgram, EachDesktopGetsItsClipboardRoute)
                         env, 60s, true);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(Count(output, kNote), row.note ? 1u : 0u) << output;
+        if (row.note) {
+            EXPECT_NE(output.find(row.note), std::string::npos) << output;
+        }
         EXPECT_NE(output.find(std::string(row.platformPlugin)), std::string::npos) << output;
     }
 }

@@ -2,11 +2,7 @@
 #include "ui/form1.h"
 
 #include "core/conversioncycle.h"
-#include "core/linkbatch.h"
-#include "core/linkfinder.h"
-#include "handoff/handoffscheme.h"
-#include "handoff/handofftarget.h"
-#include "handoff/originalbytes.h"
+#include "handoff/handoffplan.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
@@ -430,13 +426,6 @@ void Form1::writeBoard(const AddressBoard& board)
     m_text1Encoding = board.text1Encoding;
 }
 
-QString Form1::inOriginalBytes(const std::u16string& address, TextEncoding read) const
-{
-    const QStringView text(address.data(), static_cast<qsizetype>(address.size()));
-    const TextEncoding encoding = text == m_text1Read ? m_text1Encoding : read;
-    return QString::fromStdString(PercentEncodeAddress(address, encoding, m_services.codePage));
-}
-
 TickState Form1::tickState() const
 {
     TickState state;
@@ -492,43 +481,35 @@ bool Form1::takeHandedText(const QString& text)
 
 void Form1::handOff(int box)
 {
-    // Nothing comes back and nothing is shown. A box holding more than its link (the
-    // cycle puts a copied list into it as it stands) passes that link only; otherwise
-    // the text goes on unchanged.
-    const bool isLink = box > 1;
-    const std::optional<LinkFormat> format =
-        isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt;
-    const QString text =
-        QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String()));
-    // Another scheme's program is never started for a text, whatever a link wraps.
-    if (RefusesHandOff(text.toStdU16String(), m_services.codePage)) {
-        m_titleNote->showTransient(QStringLiteral("不是下载地址"));
-        return;
-    }
-    const HandOffTarget target = ChooseHandOffTarget(
-        isLink ? HandOffBox::Link : HandOffBox::RealAddress, m_services.urlOpener.handlerFor(text),
-        static_cast<bool>(m_services.sendToAria2));
-    switch (target) {
-    case HandOffTarget::Handler: {
-        // A browser is given the real address in the bytes its server named it in.
-        const QString handed =
-            isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8);
+    const std::u16string boxText = m_text[box - 1]->text().toStdU16String();
+    const std::u16string text1Read = m_text1Read.toStdU16String();
+    const HandOffPlan plan = PlanHandOff({
+        .boxFormat = box > 1 ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
+        .boxText = boxText,
+        .handlerFor =
+            [this](std::u16string_view text) {
+                return m_services.urlOpener.handlerFor(
+                    QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            },
+        .aria2Configured = static_cast<bool>(m_services.sendToAria2),
+        .codePage = m_services.codePage,
+        .text1Read = text1Read,
+        .text1Encoding = m_text1Encoding,
+    });
+    // Nothing comes back from a handler and nothing is shown.
+    switch (plan.action) {
+    case HandOffPlan::Action::Note:
+        m_titleNote->showTransient(QString::fromStdU16String(plan.note));
+        break;
+    case HandOffPlan::Action::OpenHandler:
         // Remembered first: the handler may hand it straight back.
-        m_handedOff.add(handed.toStdU16String(), RecentHandOffs::Clock::now());
-        m_services.urlOpener.open(handed);
+        m_handedOff.add(plan.text, RecentHandOffs::Clock::now());
+        m_services.urlOpener.open(QString::fromStdU16String(plan.text));
         break;
-    }
-    case HandOffTarget::Aria2: {
-        std::u16string address = RealAddressOf(text.toStdU16String(), format, m_services.codePage);
-        if (!IsRealAddress(address))
-            address.clear(); // nothing aria2 could download: said, not sent
-        const TextEncoding read =
-            format ? DecodeLinkRead(*format, text.toStdU16String(), m_services.codePage).encoding
-                   : TextEncoding::Utf8;
-        m_services.sendToAria2(address.empty() ? QString() : inOriginalBytes(address, read));
+    case HandOffPlan::Action::SendToAria2:
+        m_services.sendToAria2(QString::fromStdString(plan.aria2Address));
         break;
-    }
-    case HandOffTarget::Nothing:
+    case HandOffPlan::Action::Nothing:
         break;
     }
 }

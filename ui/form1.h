@@ -106,9 +106,6 @@ private:
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;
     void handOff(int box);
-    /// `address` percent-encoded in the bytes it was read in: Text1's own encoding when
-    /// it is Text1's address, else `read`.
-    QString inOriginalBytes(const std::u16string& address, TextEncoding read) const;
     void copyBox(QLineEdit* box);
     void clearClipboard();
     void clearBoxes();

@@ -99,6 +99,10 @@ Form1::Form1(Form1Services services, QWidget* parent)
     createWorkControls();
     createTrayMenu();
     new NetdiskActions(*this);
+    BatchViewServices view{m_services.clipboard, m_services.codePage, m_services.messageBox};
+    view.aria2 = {m_services.settings.aria2Rpc, m_services.settings.aria2Secret};
+    m_batchOffer = new BatchOffer(
+        {*this, *m_titleNote, {m_text[0], m_text[1], m_text[2], m_text[3], m_text[4]}, view});
 
     connect(&m_services.tray, &TrayIcon::restoreRequested, this, &Form1::restoreWindow);
     connect(&m_services.tray, &TrayIcon::menuRequested, this,
@@ -159,10 +163,11 @@ void Form1::createTitleArea()
     m_titleNote = new TitleNote(this);
     // Unless a sender was given, the aria2 of the settings, when there is one.
     if (!m_services.sendToAria2 && !m_services.settings.aria2Rpc.empty()) {
-        auto* aria2 = new Aria2Actions(*this);
+        auto* aria2 = new Aria2Actions({*m_titleNote, m_services.messageBox, m_services.settings,
+                                        [this] { return m_httpSession.get(); }},
+                                       this);
         m_services.sendToAria2 = [aria2](const QString& address) { aria2->send(address); };
     }
-    m_batchOffer = new BatchOffer(*this);
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
                     {TwipsToPixels(8640), TwipsToPixels(705)}, 2, kGreen);

@@ -98,7 +98,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     createUsageNote();
     createWorkControls();
     createTrayMenu();
-    new NetdiskActions(*this);
+    new NetdiskActions(netdiskControls(), this);
     BatchViewServices view{m_services.clipboard, m_services.codePage, m_services.messageBox};
     view.aria2 = {m_services.settings.aria2Rpc, m_services.settings.aria2Secret};
     m_batchOffer = new BatchOffer(
@@ -404,6 +404,31 @@ QLineEdit* Form1::namitext(int n) const
 QWidget* Form1::button(const QString& name) const
 {
     return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+NetdiskControls Form1::netdiskControls()
+{
+    const auto button = [this](const char* name) -> QWidget& {
+        return *findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    return {
+        button("Command6"),
+        button("Command7"),
+        button("Command115"),
+        button("namiclick"),
+        *m_text[0],
+        *m_text[5],
+        *m_text[6],
+        m_text115,
+        {m_namitext[0], m_namitext[1], m_namitext[2]},
+        *m_texthtm,
+        *m_namicode,
+        *m_label1,
+        m_services.messageBox,
+        m_services.settings,
+        m_services.codePage,
+        [this] { return m_httpSession.get(); },
+    };
 }
 
 AddressBoard Form1::readBoard() const

@@ -27,6 +27,7 @@ namespace kolvenar {
 class BatchOffer;
 class MessageBoxService;
 class TitleNote;
+struct NetdiskControls;
 
 /// The main window. Every control carries its designer name as objectName ("Text1",
 /// "Command6", "Label6", "Text115(0)", menu "f00" with actions "f01"...).
@@ -102,6 +103,8 @@ private:
     QWidget* createButton(const QString& name, const QString& caption, int left, int top);
     QLabel* createLabel(const QString& name, const QString& text, const QRect& geometry);
 
+    /// What the netdisk buttons use, once the controls are made.
+    NetdiskControls netdiskControls();
     AddressBoard readBoard() const;
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;

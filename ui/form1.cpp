@@ -362,7 +362,9 @@ bool Form1::load()
 {
     if (m_loaded)
         return true;
-    if (m_services.startupHook && m_services.startupHook(*this) == StartupDecision::Quit)
+    if (m_services.startupHook &&
+        m_services.startupHook({*this, *m_uptishi, m_services.messageBox, m_services.settings,
+                                m_services.codePage}) == StartupDecision::Quit)
         return false;
     m_loaded = true;
 

@@ -104,10 +104,10 @@ TEST_F(Form1Start, HookRunsFirstAndCanEndTheProgram)
         sessionsOpened = 0;
         QString captionInHook;
         int sessionsInHook = -1;
-        hook = [&](Form1& f) {
-            captionInHook = f.windowTitle();
+        hook = [&](const StartupWindow& window) {
+            captionInHook = window.window.windowTitle();
             sessionsInHook = sessionsOpened;
-            f.uptishi()->setText(QStringLiteral("有新版本"));
+            window.uptishi.setText(QStringLiteral("有新版本"));
             return row.decision;
         };
         make();

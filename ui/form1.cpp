@@ -388,26 +388,6 @@ bool Form1::load()
     return true;
 }
 
-QLineEdit* Form1::textBox(int n) const
-{
-    return n >= 1 && n <= 7 ? m_text[n - 1] : nullptr;
-}
-
-QLineEdit* Form1::text115(int index) const
-{
-    return index >= 0 && index <= 4 ? m_text115[index] : nullptr;
-}
-
-QLineEdit* Form1::namitext(int n) const
-{
-    return n >= 1 && n <= 6 ? m_namitext[n - 1] : nullptr;
-}
-
-QWidget* Form1::button(const QString& name) const
-{
-    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-}
-
 NetdiskControls Form1::netdiskControls()
 {
     const auto button = [this](const char* name) -> QWidget& {

@@ -45,28 +45,8 @@ public:
     /// ended the program; nothing after the hook has run then. Runs once.
     bool load();
 
-    // What the netdisk and start-up code uses.
     /// The process-wide HTTP session; null before load() or when opening it failed.
     net::HttpClient* httpSession() const { return m_httpSession.get(); }
-    const Settings& settings() const { return m_services.settings; }
-    const CodePage& codePage() const { return m_services.codePage; }
-    MessageBoxService& messageBox() const { return m_services.messageBox; }
-    Clipboard& clipboard() const { return m_services.clipboard; }
-
-    /// `Text1`...`Text7` (n = 1...7).
-    QLineEdit* textBox(int n) const;
-    /// `Text115(0)`...`Text115(4)`.
-    QLineEdit* text115(int index) const;
-    /// `namitext1`...`namitext6` (n = 1...6).
-    QLineEdit* namitext(int n) const;
-    QPlainTextEdit* texthtm() const { return m_texthtm; }
-    QPlainTextEdit* namicode() const { return m_namicode; }
-    QLabel* label1() const { return m_label1; }
-    QLabel* uptishi() const { return m_uptishi; }
-    /// The note in the title area: confirmations, and a clickable text.
-    TitleNote* titleNote() const { return m_titleNote; }
-    /// A button by its name ("Command6", "namiclick"...); connect it with ConnectClick.
-    QWidget* button(const QString& name) const;
 
     // The user actions, also reached from the tray menu.
     void openFeedbackPage();

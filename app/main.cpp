@@ -61,7 +61,11 @@ void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
     if (!launch.startupId.empty())
         std::printf("DESKTOP_STARTUP_ID=%s\n", launch.startupId.c_str());
     for (int n = 1; n <= 5; ++n)
-        std::printf("Text%d=%s\n", n, form.textBox(n)->text().toUtf8().constData());
+        std::printf("Text%d=%s\n", n,
+                    form.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n))
+                        ->text()
+                        .toUtf8()
+                        .constData());
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -4,7 +4,6 @@
 #include "handoff/aria2client.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
-#include "ui/form1.h"
 #include "ui/offguithread.h"
 #include "ui/titlenote.h"
 
@@ -12,17 +11,18 @@ namespace kolvenar {
 
 namespace {
 
-void ShowProblem(Form1& form, const std::string& utf8)
+void ShowProblem(MessageBoxService& messageBox, const std::string& utf8)
 {
     Message message;
     message.text = QString::fromStdString(utf8).toStdU16String();
     message.icon = MessageIcon::Exclamation;
-    form.messageBox().show(message);
+    messageBox.show(message);
 }
 
 } // namespace
 
-Aria2Actions::Aria2Actions(Form1& form) : QObject(&form), m_form(form)
+Aria2Actions::Aria2Actions(Aria2ActionsServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("aria2Actions"));
 }
@@ -32,13 +32,13 @@ void Aria2Actions::send(const QString& address)
     if (m_busy)
         return;
     if (address.isEmpty()) {
-        ShowProblem(m_form, "没有可以交给 aria2 的真实地址。");
+        ShowProblem(m_services.messageBox, "没有可以交给 aria2 的真实地址。");
         return;
     }
-    net::HttpClient* session = m_form.httpSession();
-    const Settings& settings = m_form.settings();
+    net::HttpClient* session = m_services.httpSession ? m_services.httpSession() : nullptr;
+    const Settings& settings = m_services.settings;
     if (!session) {
-        ShowProblem(m_form, "网络初始化失败，无法连接 aria2。");
+        ShowProblem(m_services.messageBox, "网络初始化失败，无法连接 aria2。");
         return;
     }
     m_busy = true;
@@ -51,9 +51,9 @@ void Aria2Actions::send(const QString& address)
     if (!result || result->status == Aria2Status::Aborted)
         return; // the program is quitting
     if (result->accepted())
-        m_form.titleNote()->showTransient(QStringLiteral("已交给 aria2 下载"));
+        m_services.titleNote.showTransient(QStringLiteral("已交给 aria2 下载"));
     else
-        ShowProblem(m_form, Aria2FailureText(*result, settings.aria2Rpc));
+        ShowProblem(m_services.messageBox, Aria2FailureText(*result, settings.aria2Rpc));
 }
 
 } // namespace kolvenar

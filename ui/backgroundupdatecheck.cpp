@@ -2,7 +2,8 @@
 #include "ui/backgroundupdatecheck.h"
 
 #include "platform/detachedwork.h"
-#include "ui/form1.h"
+#include "platform/messagebox.h"
+#include "platform/settings.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,8 +19,9 @@ struct BackgroundUpdateCheck::Mailbox {
     BackgroundUpdateCheck* receiver = nullptr;
 };
 
-BackgroundUpdateCheck::BackgroundUpdateCheck(Form1& form)
-    : QObject(&form), m_form(form), m_mailbox(std::make_shared<Mailbox>())
+BackgroundUpdateCheck::BackgroundUpdateCheck(const StartupWindow& window)
+    : QObject(&window.window), m_window(window.window), m_uptishi(window.uptishi),
+      m_messageBox(window.messageBox), m_mailbox(std::make_shared<Mailbox>())
 {
     setObjectName(QStringLiteral("backgroundUpdateCheck"));
     m_mailbox->receiver = this;
@@ -31,13 +33,14 @@ BackgroundUpdateCheck::~BackgroundUpdateCheck()
     m_mailbox->receiver = nullptr;
 }
 
-BackgroundUpdateCheck* BackgroundUpdateCheck::start(Form1& form, HttpClientOpener openHttpClient)
+BackgroundUpdateCheck* BackgroundUpdateCheck::start(const StartupWindow& window,
+                                                    HttpClientOpener openHttpClient)
 {
-    auto* check = new BackgroundUpdateCheck(form);
+    auto* check = new BackgroundUpdateCheck(window);
     // Detached: a dead update host may hold the request for its whole bound, and
     // ending the program must not wait for that. The worker owns all it uses.
     StartDetachedWork([mailbox = check->m_mailbox, open = std::move(openHttpClient),
-                       host = form.settings().updateHost] {
+                       host = window.settings.updateHost] {
         UpdateReport report = CheckForUpdate(host, open);
         const std::lock_guard lock(mailbox->mutex);
         if (BackgroundUpdateCheck* receiver = mailbox->receiver) {
@@ -55,28 +58,28 @@ BackgroundUpdateCheck* BackgroundUpdateCheck::start(Form1& form, HttpClientOpene
 
 void BackgroundUpdateCheck::receive(UpdateReport report)
 {
-    m_form.uptishi()->setText(QString::fromStdU16String(report.uptishi));
+    m_uptishi.setText(QString::fromStdU16String(report.uptishi));
     m_pending = std::move(report.message);
     announceWhenVisible();
 }
 
 void BackgroundUpdateCheck::announceWhenVisible()
 {
-    if (m_pending && !m_form.isVisible()) {
+    if (m_pending && !m_window.isVisible()) {
         // Not yet shown, or hidden in the notification area: announced when it is back.
-        m_form.installEventFilter(this);
+        m_window.installEventFilter(this);
         return;
     }
-    m_form.removeEventFilter(this);
+    m_window.removeEventFilter(this);
     if (std::optional<Message> message = std::exchange(m_pending, std::nullopt))
-        m_form.messageBox().show(*message);
+        m_messageBox.show(*message);
     m_finished = true;
     emit finished();
 }
 
 bool BackgroundUpdateCheck::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_form && event->type() == QEvent::Show && m_pending) {
+    if (watched == &m_window && event->type() == QEvent::Show && m_pending) {
         // After the show has been handled, so the box stands over a mapped window.
         QTimer::singleShot(0, this, [this] { announceWhenVisible(); });
     }

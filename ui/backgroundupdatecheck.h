@@ -2,14 +2,13 @@
 #pragma once
 
 #include "startup/startupchecks.h"
+#include "ui/startuphook.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
 
 namespace kolvenar {
-
-class Form1;
 
 /// Asks the update server on a worker thread, so the window never waits for it. The
 /// answer goes to the label `uptishi` when it comes; a found update is announced over
@@ -18,10 +17,12 @@ class Form1;
 class BackgroundUpdateCheck final : public QObject {
     Q_OBJECT
 public:
-    /// Starts the check for the window; the check lives as the window's child.
+    /// Starts the check for the window; the check lives as its child. Of the settings,
+    /// only the update host is read, at once.
     /// `openHttpClient` runs on the worker, possibly after the window has gone, so it
     /// must own whatever it uses.
-    static BackgroundUpdateCheck* start(Form1& form, HttpClientOpener openHttpClient);
+    static BackgroundUpdateCheck* start(const StartupWindow& window,
+                                        HttpClientOpener openHttpClient);
     ~BackgroundUpdateCheck() override;
 
     /// Whether the answer has been applied completely (message shown or none due).
@@ -37,11 +38,13 @@ protected:
 private:
     struct Mailbox;
 
-    explicit BackgroundUpdateCheck(Form1& form);
+    explicit BackgroundUpdateCheck(const StartupWindow& window);
     void receive(UpdateReport report);
     void announceWhenVisible();
 
-    Form1& m_form;
+    QWidget& m_window;
+    QLabel& m_uptishi;
+    MessageBoxService& m_messageBox;
     std::shared_ptr<Mailbox> m_mailbox;
     std::optional<Message> m_pending;
     bool m_finished = false;

@@ -3,9 +3,6 @@
 
 #include "core/conversioncycle.h"
 #include "platform/qt/clipboard.h"
-#include "platform/settings.h"
-#include "ui/batchview.h"
-#include "ui/form1.h"
 #include "ui/titlenote.h"
 
 #include <QKeySequence>
@@ -14,12 +11,13 @@
 
 namespace kolvenar {
 
-BatchOffer::BatchOffer(Form1& window) : QObject(&window), m_window(window)
+BatchOffer::BatchOffer(BatchOfferServices services)
+    : QObject(&services.window), m_services(std::move(services))
 {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), &window);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), &m_services.window);
     shortcut->setObjectName(QStringLiteral("batchShortcut"));
     connect(shortcut, &QShortcut::activated, this, &BatchOffer::openView);
-    connect(window.titleNote(), &TitleNote::clicked, this, &BatchOffer::openView);
+    connect(&m_services.titleNote, &TitleNote::clicked, this, &BatchOffer::openView);
 }
 
 void BatchOffer::update(std::u16string_view clipboard, const AddressBoard& board)
@@ -28,8 +26,8 @@ void BatchOffer::update(std::u16string_view clipboard, const AddressBoard& board
                               {board.text1, board.text2, board.text3, board.text4, board.text5});
     const std::u16string note = BatchWatch::NoteText(m_source);
     const QString text = QString::fromUtf16(note.data(), static_cast<qsizetype>(note.size()));
-    if (m_window.titleNote()->clickableText() != text)
-        m_window.titleNote()->setClickableText(text);
+    if (m_services.titleNote.clickableText() != text)
+        m_services.titleNote.setClickableText(text);
 }
 
 BatchView* BatchOffer::view() const
@@ -40,17 +38,14 @@ BatchView* BatchOffer::view() const
 void BatchOffer::openView()
 {
     if (!m_view) {
-        BatchViewServices services{m_window.clipboard(), m_window.codePage(),
-                                   m_window.messageBox()};
-        services.aria2 = {m_window.settings().aria2Rpc, m_window.settings().aria2Secret};
-        m_view = new BatchView(std::move(services), &m_window);
+        m_view = new BatchView(m_services.view, &m_services.window);
         m_view->setAttribute(Qt::WA_DeleteOnClose);
     }
     // With no source, what the user pasted into an open view stays.
     if (m_source.place == BatchSource::Place::Clipboard)
-        m_view->setSourceText(m_window.clipboard().text());
-    else if (m_source.place == BatchSource::Place::Box)
-        m_view->setSourceText(m_window.textBox(m_source.box)->text());
+        m_view->setSourceText(m_services.view.clipboard.text());
+    else if (m_source.place == BatchSource::Place::Box && m_source.box >= 1 && m_source.box <= 5)
+        m_view->setSourceText(m_services.boxes[m_source.box - 1]->text());
     m_view->show();
     m_view->raise();
     m_view->activateWindow();

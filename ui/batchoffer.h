@@ -2,15 +2,30 @@
 #pragma once
 
 #include "core/linkbatch.h"
+#include "ui/batchview.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <array>
+
+class QLineEdit;
+class QWidget;
+
 namespace kolvenar {
 
-class BatchView;
-class Form1;
+class TitleNote;
 struct AddressBoard;
+
+/// What BatchOffer uses of the window. The referenced objects outlive it.
+struct BatchOfferServices {
+    QWidget& window; // the shortcut's and the view's parent
+    TitleNote& titleNote;
+    /// `Text1`...`Text5`, the boxes a batch may come from.
+    std::array<QLineEdit*, 5> boxes;
+    /// What the batch view is given.
+    BatchViewServices view;
+};
 
 /// The window's offer of many links at once. While the watched clipboard or a box holds
 /// two links or more, the title area carries the clickable note "剪贴板中有 N 个链接"
@@ -21,7 +36,8 @@ class BatchOffer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BatchOffer)
 public:
-    explicit BatchOffer(Form1& window);
+    /// Lives as a child of the window.
+    explicit BatchOffer(BatchOfferServices services);
 
     /// After every tick, with the clipboard text it read (empty when not watched) and the
     /// boxes it left. Texts that did not change are not scanned again.
@@ -33,7 +49,7 @@ public:
     BatchView* view() const;
 
 private:
-    Form1& m_window;
+    BatchOfferServices m_services;
     BatchWatch m_watch;
     BatchSource m_source;
     QPointer<BatchView> m_view;

@@ -2,11 +2,7 @@
 #include "ui/form1.h"
 
 #include "core/conversioncycle.h"
-#include "core/linkbatch.h"
-#include "core/linkfinder.h"
-#include "handoff/handoffscheme.h"
-#include "handoff/handofftarget.h"
-#include "handoff/originalbytes.h"
+#include "handoff/handoffplan.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
@@ -102,7 +98,11 @@ Form1::Form1(Form1Services services, QWidget* parent)
     createUsageNote();
     createWorkControls();
     createTrayMenu();
-    new NetdiskActions(*this);
+    new NetdiskActions(netdiskControls(), this);
+    BatchViewServices view{m_services.clipboard, m_services.codePage, m_services.messageBox};
+    view.aria2 = {m_services.settings.aria2Rpc, m_services.settings.aria2Secret};
+    m_batchOffer = new BatchOffer(
+        {*this, *m_titleNote, {m_text[0], m_text[1], m_text[2], m_text[3], m_text[4]}, view});
 
     connect(&m_services.tray, &TrayIcon::restoreRequested, this, &Form1::restoreWindow);
     connect(&m_services.tray, &TrayIcon::menuRequested, this,
@@ -163,10 +163,11 @@ void Form1::createTitleArea()
     m_titleNote = new TitleNote(this);
     // Unless a sender was given, the aria2 of the settings, when there is one.
     if (!m_services.sendToAria2 && !m_services.settings.aria2Rpc.empty()) {
-        auto* aria2 = new Aria2Actions(*this);
+        auto* aria2 = new Aria2Actions({*m_titleNote, m_services.messageBox, m_services.settings,
+                                        [this] { return m_httpSession.get(); }},
+                                       this);
         m_services.sendToAria2 = [aria2](const QString& address) { aria2->send(address); };
     }
-    m_batchOffer = new BatchOffer(*this);
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},
                     {TwipsToPixels(8640), TwipsToPixels(705)}, 2, kGreen);
@@ -361,7 +362,9 @@ bool Form1::load()
 {
     if (m_loaded)
         return true;
-    if (m_services.startupHook && m_services.startupHook(*this) == StartupDecision::Quit)
+    if (m_services.startupHook &&
+        m_services.startupHook({*this, *m_uptishi, m_services.messageBox, m_services.settings,
+                                m_services.codePage}) == StartupDecision::Quit)
         return false;
     m_loaded = true;
 
@@ -385,24 +388,29 @@ bool Form1::load()
     return true;
 }
 
-QLineEdit* Form1::textBox(int n) const
+NetdiskControls Form1::netdiskControls()
 {
-    return n >= 1 && n <= 7 ? m_text[n - 1] : nullptr;
-}
-
-QLineEdit* Form1::text115(int index) const
-{
-    return index >= 0 && index <= 4 ? m_text115[index] : nullptr;
-}
-
-QLineEdit* Form1::namitext(int n) const
-{
-    return n >= 1 && n <= 6 ? m_namitext[n - 1] : nullptr;
-}
-
-QWidget* Form1::button(const QString& name) const
-{
-    return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const auto button = [this](const char* name) -> QWidget& {
+        return *findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    return {
+        button("Command6"),
+        button("Command7"),
+        button("Command115"),
+        button("namiclick"),
+        *m_text[0],
+        *m_text[5],
+        *m_text[6],
+        m_text115,
+        {m_namitext[0], m_namitext[1], m_namitext[2]},
+        *m_texthtm,
+        *m_namicode,
+        *m_label1,
+        m_services.messageBox,
+        m_services.settings,
+        m_services.codePage,
+        [this] { return m_httpSession.get(); },
+    };
 }
 
 AddressBoard Form1::readBoard() const
@@ -428,13 +436,6 @@ void Form1::writeBoard(const AddressBoard& board)
     WriteIfChanged(m_text[4], board.text5);
     m_text1Read = m_text[0]->text();
     m_text1Encoding = board.text1Encoding;
-}
-
-QString Form1::inOriginalBytes(const std::u16string& address, TextEncoding read) const
-{
-    const QStringView text(address.data(), static_cast<qsizetype>(address.size()));
-    const TextEncoding encoding = text == m_text1Read ? m_text1Encoding : read;
-    return QString::fromStdString(PercentEncodeAddress(address, encoding, m_services.codePage));
 }
 
 TickState Form1::tickState() const
@@ -492,43 +493,35 @@ bool Form1::takeHandedText(const QString& text)
 
 void Form1::handOff(int box)
 {
-    // Nothing comes back and nothing is shown. A box holding more than its link (the
-    // cycle puts a copied list into it as it stands) passes that link only; otherwise
-    // the text goes on unchanged.
-    const bool isLink = box > 1;
-    const std::optional<LinkFormat> format =
-        isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt;
-    const QString text =
-        QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String()));
-    // Another scheme's program is never started for a text, whatever a link wraps.
-    if (RefusesHandOff(text.toStdU16String(), m_services.codePage)) {
-        m_titleNote->showTransient(QStringLiteral("不是下载地址"));
-        return;
-    }
-    const HandOffTarget target = ChooseHandOffTarget(
-        isLink ? HandOffBox::Link : HandOffBox::RealAddress, m_services.urlOpener.handlerFor(text),
-        static_cast<bool>(m_services.sendToAria2));
-    switch (target) {
-    case HandOffTarget::Handler: {
-        // A browser is given the real address in the bytes its server named it in.
-        const QString handed =
-            isLink ? text : inOriginalBytes(text.toStdU16String(), TextEncoding::Utf8);
+    const std::u16string boxText = m_text[box - 1]->text().toStdU16String();
+    const std::u16string text1Read = m_text1Read.toStdU16String();
+    const HandOffPlan plan = PlanHandOff({
+        .boxFormat = box > 1 ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
+        .boxText = boxText,
+        .handlerFor =
+            [this](std::u16string_view text) {
+                return m_services.urlOpener.handlerFor(
+                    QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            },
+        .aria2Configured = static_cast<bool>(m_services.sendToAria2),
+        .codePage = m_services.codePage,
+        .text1Read = text1Read,
+        .text1Encoding = m_text1Encoding,
+    });
+    // Nothing comes back from a handler and nothing is shown.
+    switch (plan.action) {
+    case HandOffPlan::Action::Note:
+        m_titleNote->showTransient(QString::fromStdU16String(plan.note));
+        break;
+    case HandOffPlan::Action::OpenHandler:
         // Remembered first: the handler may hand it straight back.
-        m_handedOff.add(handed.toStdU16String(), RecentHandOffs::Clock::now());
-        m_services.urlOpener.open(handed);
+        m_handedOff.add(plan.text, RecentHandOffs::Clock::now());
+        m_services.urlOpener.open(QString::fromStdU16String(plan.text));
         break;
-    }
-    case HandOffTarget::Aria2: {
-        std::u16string address = RealAddressOf(text.toStdU16String(), format, m_services.codePage);
-        if (!IsRealAddress(address))
-            address.clear(); // nothing aria2 could download: said, not sent
-        const TextEncoding read =
-            format ? DecodeLinkRead(*format, text.toStdU16String(), m_services.codePage).encoding
-                   : TextEncoding::Utf8;
-        m_services.sendToAria2(address.empty() ? QString() : inOriginalBytes(address, read));
+    case HandOffPlan::Action::SendToAria2:
+        m_services.sendToAria2(QString::fromStdString(plan.aria2Address));
         break;
-    }
-    case HandOffTarget::Nothing:
+    case HandOffPlan::Action::Nothing:
         break;
     }
 }

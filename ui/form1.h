@@ -27,6 +27,7 @@ namespace kolvenar {
 class BatchOffer;
 class MessageBoxService;
 class TitleNote;
+struct NetdiskControls;
 
 /// The main window. Every control carries its designer name as objectName ("Text1",
 /// "Command6", "Label6", "Text115(0)", menu "f00" with actions "f01"...).
@@ -44,28 +45,8 @@ public:
     /// ended the program; nothing after the hook has run then. Runs once.
     bool load();
 
-    // What the netdisk and start-up code uses.
     /// The process-wide HTTP session; null before load() or when opening it failed.
     net::HttpClient* httpSession() const { return m_httpSession.get(); }
-    const Settings& settings() const { return m_services.settings; }
-    const CodePage& codePage() const { return m_services.codePage; }
-    MessageBoxService& messageBox() const { return m_services.messageBox; }
-    Clipboard& clipboard() const { return m_services.clipboard; }
-
-    /// `Text1`...`Text7` (n = 1...7).
-    QLineEdit* textBox(int n) const;
-    /// `Text115(0)`...`Text115(4)`.
-    QLineEdit* text115(int index) const;
-    /// `namitext1`...`namitext6` (n = 1...6).
-    QLineEdit* namitext(int n) const;
-    QPlainTextEdit* texthtm() const { return m_texthtm; }
-    QPlainTextEdit* namicode() const { return m_namicode; }
-    QLabel* label1() const { return m_label1; }
-    QLabel* uptishi() const { return m_uptishi; }
-    /// The note in the title area: confirmations, and a clickable text.
-    TitleNote* titleNote() const { return m_titleNote; }
-    /// A button by its name ("Command6", "namiclick"...); connect it with ConnectClick.
-    QWidget* button(const QString& name) const;
 
     // The user actions, also reached from the tray menu.
     void openFeedbackPage();
@@ -102,13 +83,12 @@ private:
     QWidget* createButton(const QString& name, const QString& caption, int left, int top);
     QLabel* createLabel(const QString& name, const QString& text, const QRect& geometry);
 
+    /// What the netdisk buttons use, once the controls are made.
+    NetdiskControls netdiskControls();
     AddressBoard readBoard() const;
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;
     void handOff(int box);
-    /// `address` percent-encoded in the bytes it was read in: Text1's own encoding when
-    /// it is Text1's address, else `read`.
-    QString inOriginalBytes(const std::u16string& address, TextEncoding read) const;
     void copyBox(QLineEdit* box);
     void clearClipboard();
     void clearBoxes();

@@ -9,7 +9,6 @@
 #include "resolvers/namiextract.h"
 #include "resolvers/pickcoderequest.h"
 #include "ui/buttonfactory.h"
-#include "ui/form1.h"
 #include "ui/offguithread.h"
 
 #include <QLabel>
@@ -52,40 +51,41 @@ std::u16string toText(const QString& text)
     return text.toStdU16String();
 }
 
-const char* buttonName(Line115 line)
+} // namespace
+
+NetdiskActions::NetdiskActions(NetdiskControls controls, QObject* parent)
+    : QObject(parent), m_controls(std::move(controls)), m_pointer(new QtMousePointer(this))
+{
+    setObjectName(QStringLiteral("netdiskActions"));
+    for (const Line115 line : {Line115::Telecom, Line115::Unicom, Line115::Backup})
+        ConnectClick(&buttonOf(line), this, [this, line] { resolve115(line); });
+    ConnectClick(&m_controls.namiclick, this, [this] { extractNami(); });
+}
+
+QWidget& NetdiskActions::buttonOf(Line115 line) const
 {
     switch (line) {
     case Line115::Unicom:
-        return "Command7";
+        return m_controls.command7;
     case Line115::Backup:
-        return "Command115";
+        return m_controls.command115;
     case Line115::Telecom:
         break;
     }
-    return "Command6";
+    return m_controls.command6;
 }
 
-} // namespace
-
-NetdiskActions::NetdiskActions(Form1& form)
-    : QObject(&form), m_form(form), m_pointer(new QtMousePointer(this))
+net::HttpClient* NetdiskActions::currentSession() const
 {
-    setObjectName(QStringLiteral("netdiskActions"));
-    for (const Line115 line : {Line115::Telecom, Line115::Unicom, Line115::Backup}) {
-        if (QWidget* button = m_form.button(QString::fromLatin1(buttonName(line))))
-            ConnectClick(button, this, [this, line] { resolve115(line); });
-    }
-    if (QWidget* button = m_form.button(QStringLiteral("namiclick")))
-        ConnectClick(button, this, [this] { extractNami(); });
+    return m_controls.httpSession ? m_controls.httpSession() : nullptr;
 }
 
 void NetdiskActions::setNetdiskButtonsEnabled(bool enabled)
 {
     // One netdisk request at a time: an older answer must never land over a newer one.
-    for (const char* name : {"Command6", "Command7", "Command115", "namiclick"}) {
-        if (QWidget* button = m_form.button(QString::fromLatin1(name)))
-            button->setEnabled(enabled);
-    }
+    for (QWidget* button : {&m_controls.command6, &m_controls.command7, &m_controls.command115,
+                            &m_controls.namiclick})
+        button->setEnabled(enabled);
     m_busy = !enabled;
 }
 
@@ -93,8 +93,8 @@ void NetdiskActions::resolve115(Line115 line)
 {
     if (m_busy)
         return;
-    QLineEdit* text6 = m_form.textBox(6);
-    const std::u16string pickCode = ExtractPickCode(toText(text6->text()), m_form.settings());
+    QLineEdit* text6 = &m_controls.text6;
+    const std::u16string pickCode = ExtractPickCode(toText(text6->text()), m_controls.settings);
     if (pickCode.empty()) {
         text6->clear();
         return;
@@ -106,9 +106,9 @@ void NetdiskActions::resolve115(Line115 line)
         Resolution115 outcome;
     };
     setNetdiskButtonsEnabled(false);
-    net::HttpClient* session = m_form.httpSession();
-    const Settings& settings = m_form.settings();
-    const CodePage& codePage = m_form.codePage();
+    net::HttpClient* session = currentSession();
+    const Settings& settings = m_controls.settings;
+    const CodePage& codePage = m_controls.codePage;
     MousePointer& pointer = *m_pointer;
     const auto timeout = m_timeout;
     // The answer is read on the worker too: no answer, however built, holds up the window.
@@ -123,29 +123,29 @@ void NetdiskActions::resolve115(Line115 line)
     });
     if (!done || done->answer.error == net::HttpError::Aborted)
         return; // the program is quitting
-    m_form.texthtm()->setPlainText(done->texthtm);
+    m_controls.texthtm.setPlainText(done->texthtm);
     setNetdiskButtonsEnabled(true);
 
     const Resolution115& outcome = done->outcome;
     if (outcome.message)
-        m_form.messageBox().show(*outcome.message);
+        m_controls.messageBox.show(*outcome.message);
     if (outcome.resultBoxes) {
         for (int i = 0; i < 5; ++i)
-            m_form.text115(i)->setText(boxValue((*outcome.resultBoxes)[i]));
+            m_controls.text115[i]->setText(boxValue((*outcome.resultBoxes)[i]));
     }
     if (outcome.text1)
-        ShowAddress(m_form.textBox(1), *outcome.text1);
+        ShowAddress(&m_controls.text1, *outcome.text1);
     if (outcome.label1)
-        m_form.label1()->setText(toQString(*outcome.label1));
+        m_controls.label1.setText(toQString(*outcome.label1));
 }
 
 void NetdiskActions::extractNami()
 {
     if (m_busy)
         return;
-    const std::u16string link = toText(m_form.textBox(7)->text());
-    if (!IsNamiShareLink(link, m_form.settings().namiHost)) {
-        m_form.messageBox().show(NamiInvalidLinkMessage());
+    const std::u16string link = toText(m_controls.text7.text());
+    if (!IsNamiShareLink(link, m_controls.settings.namiHost)) {
+        m_controls.messageBox.show(NamiInvalidLinkMessage());
         return;
     }
 
@@ -154,8 +154,8 @@ void NetdiskActions::extractNami()
         NamiExtraction outcome;
     };
     setNetdiskButtonsEnabled(false);
-    net::HttpClient* session = m_form.httpSession();
-    const CodePage& codePage = m_form.codePage();
+    net::HttpClient* session = currentSession();
+    const CodePage& codePage = m_controls.codePage;
     const auto timeout = m_timeout;
     const std::optional<Done> done = WaitOffGuiThread([&] {
         const net::HttpResponse page = FetchNamiPageAnswer(session, link, codePage, timeout).page;
@@ -164,19 +164,19 @@ void NetdiskActions::extractNami()
     });
     if (!done)
         return; // the program is quitting
-    m_form.namicode()->setPlainText(done->namicode);
+    m_controls.namicode.setPlainText(done->namicode);
     setNetdiskButtonsEnabled(true);
 
     const NamiExtraction& outcome = done->outcome;
-    m_form.namitext(1)->setText(boxValue(outcome.namitext1));
+    m_controls.namitext[0]->setText(boxValue(outcome.namitext1));
     if (outcome.namitext2)
-        m_form.namitext(2)->setText(boxValue(*outcome.namitext2));
+        m_controls.namitext[1]->setText(boxValue(*outcome.namitext2));
     if (outcome.namitext3)
-        m_form.namitext(3)->setText(boxValue(*outcome.namitext3));
+        m_controls.namitext[2]->setText(boxValue(*outcome.namitext3));
     if (outcome.text1)
-        ShowAddress(m_form.textBox(1), *outcome.text1);
+        ShowAddress(&m_controls.text1, *outcome.text1);
     if (outcome.message)
-        m_form.messageBox().show(*outcome.message);
+        m_controls.messageBox.show(*outcome.message);
 }
 
 } // namespace kolvenar

@@ -2,20 +2,19 @@
 #include "ui/startupnetworkhook.h"
 
 #include "ui/backgroundupdatecheck.h"
-#include "ui/form1.h"
 
 namespace kolvenar {
 
 StartupHook MakeStartupNetworkHook(StartupNetworkServices services)
 {
-    return [services](Form1& form) {
+    return [services](const StartupWindow& window) {
         EchoProbeServices probe{services.echo, services.sockets, services.resolver,
-                                form.messageBox(), form.codePage()};
-        const NetworkCheck check = CheckNetwork(form.settings(), probe, services.tcp);
+                                window.messageBox, window.codePage};
+        const NetworkCheck check = CheckNetwork(window.settings, probe, services.tcp);
         if (!check.goOn)
             return StartupDecision::Quit;
         if (check.askForUpdate)
-            BackgroundUpdateCheck::start(form, services.openHttpClient);
+            BackgroundUpdateCheck::start(window, services.openHttpClient);
         return StartupDecision::Continue;
     };
 }

@@ -4,6 +4,7 @@
 #include "core/linkcodecs.h"
 #include "form1fixture.h"
 #include "ui/titlenote.h"
+#include "windowcontrols.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -78,8 +79,8 @@ TEST_F(Aria2Window, SmartAnalysisSendsTheRealAddressInsteadOfOpeningTheBrowser)
         click(1);
         EXPECT_TRUE(urlOpener.links.isEmpty()) << "no browser";
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_TRUE(form->titleNote()->showingTransient());
-        EXPECT_EQ(form->titleNote()->shownText(), u"已交给 aria2 下载"_s);
+        EXPECT_TRUE(TitleNoteOf(*form)->showingTransient());
+        EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
         ASSERT_TRUE(waitForDownload(file));
         clipboard.clear();
     }
@@ -112,7 +113,7 @@ TEST_F(Aria2Window, WrongSecretAndStoppedAria2AreShownInAMessageBox)
     EXPECT_EQ(Text(wrong.text).indexOf(u"s3cret"_s), -1) << "the secret is never shown";
     EXPECT_EQ(wrong.icon, MessageIcon::Exclamation);
     EXPECT_EQ(wrong.title, u"Kolvenar");
-    EXPECT_FALSE(form->titleNote()->showingTransient()) << "no confirmation";
+    EXPECT_FALSE(TitleNoteOf(*form)->showingTransient()) << "no confirmation";
 
     aria2.stop();
     click(1);
@@ -144,7 +145,7 @@ TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
     click(1);
     clicking = false;
     EXPECT_TRUE(handledDuringClick);
-    EXPECT_EQ(form->titleNote()->shownText(), u"已交给 aria2 下载"_s);
+    EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
     ASSERT_EQ(slowAria2.requests().size(), 1u);
     const std::string request = slowAria2.requests()[0];
     EXPECT_NE(request.find(R"("params":["token:)" + aria2.secret() +

@@ -3,6 +3,7 @@
 // hand-off buttons with a list in their box. The real window and the real clipboard
 // on the offscreen platform.
 #include "form1fixture.h"
+#include "windowcontrols.h"
 
 #include "core/linkcodecs.h"
 #include "ui/batchlistmodel.h"
@@ -50,7 +51,7 @@ protected:
         return QTest::qWaitForWindowActive(view());
     }
 
-    TitleNote* note() const { return form->titleNote(); }
+    TitleNote* note() const { return TitleNoteOf(*form); }
     BatchView* view() const { return form->findChild<BatchView*>(); }
     int rows() const { return view()->findChild<QTreeView*>(u"batchList"_s)->model()->rowCount(); }
     template <typename T = QPushButton> T* viewChild(const QString& name) const

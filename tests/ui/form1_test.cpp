@@ -3,6 +3,7 @@
 // clipboard, the copy and clear actions and the tray flow.
 #include "form1fixture.h"
 #include "samplelinks.h"
+#include "windowcontrols.h"
 
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
@@ -104,10 +105,10 @@ TEST_F(Form1Start, HookRunsFirstAndCanEndTheProgram)
         sessionsOpened = 0;
         QString captionInHook;
         int sessionsInHook = -1;
-        hook = [&](Form1& f) {
-            captionInHook = f.windowTitle();
+        hook = [&](const StartupWindow& window) {
+            captionInHook = window.window.windowTitle();
             sessionsInHook = sessionsOpened;
-            f.uptishi()->setText(QStringLiteral("有新版本"));
+            window.uptishi.setText(QStringLiteral("有新版本"));
             return row.decision;
         };
         make();
@@ -247,9 +248,10 @@ TEST_F(Form1Start, ControlsStandWhereTabledWithTheirTexts)
             EXPECT_FALSE(widget->isVisibleTo(form.get()));
         }
     }
-    EXPECT_TRUE(form->text115(0)->isReadOnly());
-    EXPECT_EQ(form->namicode()->toPlainText(), "纳米分享页面源码");
-    EXPECT_EQ(form->uptishi()->text(), "检测Kolvenar是否有版本");
+    EXPECT_TRUE(Text115(*form, 0)->isReadOnly());
+    EXPECT_EQ(Control<QPlainTextEdit>(*form, QStringLiteral("namicode"))->toPlainText(),
+              "纳米分享页面源码");
+    EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("uptishi"))->text(), "检测Kolvenar是否有版本");
 }
 
 using Form1Conversion = Form1Fixture;

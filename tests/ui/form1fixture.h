@@ -6,6 +6,7 @@
 #include "platform/qt/qtclipboard.h"
 #include "platform/settings.h"
 #include "ui/form1.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,8 +77,8 @@ protected:
         return widget;
     }
 
-    QLineEdit* box(int n) const { return form->textBox(n); }
-    QString text(int n) const { return form->textBox(n)->text(); }
+    QLineEdit* box(int n) const { return TextBox(*form, n); }
+    QString text(int n) const { return TextBox(*form, n)->text(); }
 
     Settings settings = LoadSettings(std::cerr);
     CodePage codePage{settings.codePage};

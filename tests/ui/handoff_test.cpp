@@ -3,6 +3,7 @@
 // opener; the real opener is checked against a recording xdg-open first on PATH.
 #include "form1fixture.h"
 #include "samplelinks.h"
+#include "windowcontrols.h"
 
 #include "core/linkcodecs.h"
 #include "platform/qt/desktopurlopener.h"
@@ -73,7 +74,7 @@ TEST_F(Form1HandOff, AnotherSchemeIsNotHandedOn)
             QTest::mouseClick(child(u"Command"_s + QString::number(row.box)), Qt::LeftButton);
             EXPECT_TRUE(urlOpener.links.isEmpty()) << urlOpener.links.join(u' ').toStdString();
             EXPECT_TRUE(sent.isEmpty()) << sent.join(u' ').toStdString();
-            EXPECT_EQ(form->titleNote()->shownText(), u"不是下载地址"_s);
+            EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"不是下载地址"_s);
             EXPECT_TRUE(messages.shown.empty());
         }
     }

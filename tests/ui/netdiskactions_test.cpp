@@ -10,6 +10,7 @@
 #include "scriptedhttpserver.h"
 #include "ui/form1.h"
 #include "ui/netdiskactions.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,13 +102,13 @@ protected:
 
     void click(const char* name)
     {
-        QWidget* button = form->button(QString::fromLatin1(name));
+        QWidget* button = Control(*form, QString::fromLatin1(name));
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
     std::vector<std::string> requests() const { return m_server->requests(); }
-    QString text(int n) const { return form->textBox(n)->text(); }
+    QString text(int n) const { return TextBox(*form, n)->text(); }
 
     std::string host;
     Settings settings = LoadSettings(std::cerr);
@@ -139,17 +140,18 @@ TEST_F(NetdiskWindow, EachLineFillsTheBoxesAndItsAddress)
     start({{ScriptedHttpServer::answer(200, answer)}});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
-        form->textBox(6)->setText(q("  http://" + host + "/file/f8b8306197 "));
+        TextBox(*form, 6)->setText(q("  http://" + host + "/file/f8b8306197 "));
         click(row.button);
-        EXPECT_EQ(form->texthtm()->toPlainText(), q(answer));
-        EXPECT_EQ(form->text115(0)->text(), "工具包.rar");
-        EXPECT_EQ(form->text115(1)->text(), "2FD4E1C67A2D28FCED849EE1BB76E7391B93EB12");
-        EXPECT_EQ(form->text115(2)->text(), "http://tel.115.example/f/1.rar");
-        EXPECT_EQ(form->text115(3)->text(), "http://uni.115.example/f/1.rar");
-        EXPECT_EQ(form->text115(4)->text(), "http://bak.115.example/f/1.rar");
+        EXPECT_EQ(Control<QPlainTextEdit>(*form, QStringLiteral("Texthtm"))->toPlainText(),
+                  q(answer));
+        EXPECT_EQ(Text115(*form, 0)->text(), "工具包.rar");
+        EXPECT_EQ(Text115(*form, 1)->text(), "2FD4E1C67A2D28FCED849EE1BB76E7391B93EB12");
+        EXPECT_EQ(Text115(*form, 2)->text(), "http://tel.115.example/f/1.rar");
+        EXPECT_EQ(Text115(*form, 3)->text(), "http://uni.115.example/f/1.rar");
+        EXPECT_EQ(Text115(*form, 4)->text(), "http://bak.115.example/f/1.rar");
         EXPECT_EQ(text(1), row.text1);
-        EXPECT_EQ(form->label1()->text(), row.label);
-        EXPECT_TRUE(form->button(QString::fromLatin1(row.button))->isEnabled());
+        EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), row.label);
+        EXPECT_TRUE(Control(*form, QString::fromLatin1(row.button))->isEnabled());
         EXPECT_TRUE(messages.shown.empty());
     }
     ASSERT_EQ(requests().size(), 3u);
@@ -161,51 +163,51 @@ TEST_F(NetdiskWindow, EachLineFillsTheBoxesAndItsAddress)
 TEST_F(NetdiskWindow, RefusalIsShownAndLeavesTheLabel)
 {
     start({{ScriptedHttpServer::answer(200, fixture("answer-refused.json"))}});
-    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
     click("Command7");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"出错信息：提取码不存在或已过期");
     EXPECT_EQ(messages.shown[0].title, u"Kolvenar错误");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(form->label1()->text(), "真实地址:");
+    EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), "真实地址:");
     EXPECT_EQ(text(1), "");
 }
 
 TEST_F(NetdiskWindow, ParseErrorIsShownAndTheLabelChanges)
 {
     start({{ScriptedHttpServer::answer(200, fixture("answer-malformed.json"))}});
-    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
     click("Command115");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_FALSE(messages.shown[0].text.empty());
     EXPECT_EQ(messages.shown[0].title, u"Kolvenar解析出错");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
-    EXPECT_EQ(form->label1()->text(), "备份地址:");
+    EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), "备份地址:");
 }
 
 TEST_F(NetdiskWindow, NetworkFailureOnlyChangesTheLabel)
 {
     start({});
     settings.api115Host = "127.0.0.1:9";
-    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
     click("Command6");
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(form->texthtm()->toPlainText(), "");
-    EXPECT_EQ(form->label1()->text(), "电信地址:");
+    EXPECT_EQ(Control<QPlainTextEdit>(*form, QStringLiteral("Texthtm"))->toPlainText(), "");
+    EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), "电信地址:");
     EXPECT_EQ(text(1), "");
-    EXPECT_TRUE(form->button(QStringLiteral("Command6"))->isEnabled());
+    EXPECT_TRUE(Control(*form, QStringLiteral("Command6"))->isEnabled());
 }
 
 TEST_F(NetdiskWindow, EmptyPickCodeClearsText6AndAsksNothing)
 {
     start({{ScriptedHttpServer::answer(200, "{}")}});
-    form->textBox(6)->setText(q("http://" + host + "/file/  "));
+    TextBox(*form, 6)->setText(q("http://" + host + "/file/  "));
     click("Command6");
     EXPECT_EQ(text(6), "");
     EXPECT_TRUE(requests().empty());
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(form->label1()->text(), "真实地址:");
+    EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), "真实地址:");
 }
 
 TEST_F(NetdiskWindow, WindowStaysAliveWhileTheRequestWaits)
@@ -216,13 +218,13 @@ TEST_F(NetdiskWindow, WindowStaysAliveWhileTheRequestWaits)
            {answer}});
     PaintCounter paints;
     form->installEventFilter(&paints);
-    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
 
     bool sawDisabled = false;
     bool sawHourglass = false;
     int paintsBefore = -1;
     QTimer::singleShot(150ms, form.get(), [&] {
-        sawDisabled = !form->button(QStringLiteral("Command6"))->isEnabled();
+        sawDisabled = !Control(*form, QStringLiteral("Command6"))->isEnabled();
         const QCursor* cursor = QGuiApplication::overrideCursor();
         sawHourglass = cursor && cursor->shape() == Qt::WaitCursor;
         paintsBefore = paints.paints;
@@ -236,7 +238,7 @@ TEST_F(NetdiskWindow, WindowStaysAliveWhileTheRequestWaits)
     EXPECT_TRUE(sawHourglass);
     EXPECT_GT(paintsAfter, paintsBefore) << "the window painted while the request waited";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(form->button(QStringLiteral("Command6"))->isEnabled());
+    EXPECT_TRUE(Control(*form, QStringLiteral("Command6"))->isEnabled());
     EXPECT_EQ(text(1), "http://tel.115.example/f/1.rar");
 }
 
@@ -246,21 +248,23 @@ TEST_F(NetdiskWindow, NamiPageGivesTheRealAddress)
     start(
         {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n", 300ms},
          {page}});
-    form->textBox(7)->setText(q("Http://" + host + "/d/3b1f0c9e"));
+    TextBox(*form, 7)->setText(q("Http://" + host + "/d/3b1f0c9e"));
     bool sawDisabled = false;
     QTimer::singleShot(100ms, form.get(), [&] {
-        sawDisabled = !form->button(QStringLiteral("namiclick"))->isEnabled();
+        sawDisabled = !Control(*form, QStringLiteral("namiclick"))->isEnabled();
     });
     click("namiclick");
 
     EXPECT_TRUE(sawDisabled);
-    EXPECT_TRUE(form->button(QStringLiteral("namiclick"))->isEnabled());
+    EXPECT_TRUE(Control(*form, QStringLiteral("namiclick"))->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(form->namicode()->toPlainText().contains("米人专用链接"));
-    EXPECT_EQ(form->namitext(1)->text(), "http://dl.nami.example/f/资料%20合集.rar");
-    EXPECT_EQ(form->namitext(2)->text(),
+    EXPECT_TRUE(Control<QPlainTextEdit>(*form, QStringLiteral("namicode"))
+                    ->toPlainText()
+                    .contains("米人专用链接"));
+    EXPECT_EQ(Namitext(*form, 1)->text(), "http://dl.nami.example/f/资料%20合集.rar");
+    EXPECT_EQ(Namitext(*form, 2)->text(),
               "http://dl.nami.example/f/%D7%CA%C1%CF%20%BA%CF%BC%AF.rar");
-    EXPECT_EQ(form->namitext(3)->text(), "http://dl.nami.example/f/资料 合集.rar");
+    EXPECT_EQ(Namitext(*form, 3)->text(), "http://dl.nami.example/f/资料 合集.rar");
     EXPECT_EQ(text(1), "http://dl.nami.example/f/资料 合集.rar");
     ASSERT_EQ(requests().size(), 1u);
     EXPECT_EQ(requests()[0].substr(0, 24), "GET /d/3b1f0c9e HTTP/1.1");
@@ -285,7 +289,7 @@ TEST_F(NetdiskWindow, NamiMessages)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         messages.shown.clear();
-        form->textBox(7)->setText(q(row.text7));
+        TextBox(*form, 7)->setText(q(row.text7));
         click("namiclick");
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, row.message);
@@ -299,17 +303,17 @@ TEST_F(NetdiskWindow, FailedNamiPageNeverReusesAnEarlierLink)
 {
     const std::string page = fixture("nami-page-gbk.html");
     start({{ScriptedHttpServer::answer(200, page)}});
-    form->textBox(7)->setText(q("http://" + host + "/d/3b1f0c9e"));
+    TextBox(*form, 7)->setText(q("http://" + host + "/d/3b1f0c9e"));
     click("namiclick");
     ASSERT_EQ(text(1), "http://dl.nami.example/f/资料 合集.rar");
 
-    form->textBox(1)->setText(QStringLiteral("http://other.example/x.rar"));
-    form->textBox(7)->setText(QStringLiteral("http://127.0.0.1:9/d/gone"));
+    TextBox(*form, 1)->setText(QStringLiteral("http://other.example/x.rar"));
+    TextBox(*form, 7)->setText(QStringLiteral("http://127.0.0.1:9/d/gone"));
     settings.namiHost = "127.0.0.1:9";
     click("namiclick");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"提取纳米链接失败，请稍候重试！");
-    EXPECT_EQ(form->namitext(1)->text(), "");
+    EXPECT_EQ(Namitext(*form, 1)->text(), "");
     EXPECT_EQ(text(1), "http://other.example/x.rar");
 }
 
@@ -323,7 +327,7 @@ TEST_F(NetdiskWindow, QuittingEndsAWaitingRequest)
         start({{"", 0ms, true}});
         form->findChild<NetdiskActions*>()->setTimeout(60s);
         quits = 0;
-        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+        TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
             if (requests().empty())
@@ -339,7 +343,7 @@ TEST_F(NetdiskWindow, QuittingEndsAWaitingRequest)
 
         EXPECT_EQ(quits, 1);
         EXPECT_EQ(text(1), "");
-        EXPECT_EQ(form->label1()->text(), "真实地址:");
+        EXPECT_EQ(Control<QLabel>(*form, QStringLiteral("Label1"))->text(), "真实地址:");
         net::HttpRequest later;
         later.url = "http://" + host + "/";
         EXPECT_EQ(form->httpSession()->perform(later).error, net::HttpError::Aborted);
@@ -357,12 +361,12 @@ TEST_F(NetdiskWindow, OneNetdiskRequestAtATime)
         start({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n",
                 300ms},
                {answer}});
-        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
-        form->textBox(7)->setText(q("http://" + host + "/d/3b1f0c9e"));
+        TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
+        TextBox(*form, 7)->setText(q("http://" + host + "/d/3b1f0c9e"));
         std::vector<std::string> enabledMeanwhile;
         QTimer::singleShot(100ms, form.get(), [&] {
             for (const char* name : buttons) {
-                if (form->button(QString::fromLatin1(name))->isEnabled())
+                if (Control(*form, QString::fromLatin1(name))->isEnabled())
                     enabledMeanwhile.push_back(name);
                 click(name);
             }
@@ -372,7 +376,7 @@ TEST_F(NetdiskWindow, OneNetdiskRequestAtATime)
         EXPECT_TRUE(enabledMeanwhile.empty()) << enabledMeanwhile.front();
         EXPECT_EQ(requests().size(), 1u);
         for (const char* name : buttons)
-            EXPECT_TRUE(form->button(QString::fromLatin1(name))->isEnabled()) << name;
+            EXPECT_TRUE(Control(*form, QString::fromLatin1(name))->isEnabled()) << name;
     }
 }
 
@@ -394,9 +398,9 @@ TEST_F(NetdiskWindow, AnswerEncodings)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         start({{row.answer}});
-        form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+        TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
         click("Command6");
-        EXPECT_EQ(form->text115(0)->text(), "工具包.rar");
+        EXPECT_EQ(Text115(*form, 0)->text(), "工具包.rar");
         EXPECT_TRUE(messages.shown.empty());
     }
 }
@@ -410,12 +414,12 @@ TEST_F(NetdiskWindow, HugeValuesStayOutOfTheBoxes)
                                std::string(kMaxLinkText + 1, 'x') +
                                "\",\"DownloadUrl\":[{\"Url\":\"http://tel.115.example/f/1.rar\"}]}";
     start({{ScriptedHttpServer::answer(200, answer)}});
-    form->textBox(6)->setText(QStringLiteral("f8b8306197"));
+    TextBox(*form, 6)->setText(QStringLiteral("f8b8306197"));
     click("Command6");
-    EXPECT_EQ(form->text115(0)->text(), "");
-    EXPECT_EQ(form->text115(2)->text(), "http://tel.115.example/f/1.rar");
+    EXPECT_EQ(Text115(*form, 0)->text(), "");
+    EXPECT_EQ(Text115(*form, 2)->text(), "http://tel.115.example/f/1.rar");
     EXPECT_EQ(text(1), "http://tel.115.example/f/1.rar");
-    const QString kept = form->texthtm()->toPlainText();
+    const QString kept = Control<QPlainTextEdit>(*form, QStringLiteral("Texthtm"))->toPlainText();
     EXPECT_EQ(static_cast<std::size_t>(kept.size()), kMaxLinkText);
     EXPECT_TRUE(q(answer).startsWith(kept));
 }

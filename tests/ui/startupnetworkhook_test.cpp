@@ -3,6 +3,7 @@
 // scripted message-box answers. The echo goes to 127.0.0.1; the update server is the
 // test's own on 127.0.0.1, and may hold its answer back for as long as the test likes.
 #include "ui/startupnetworkhook.h"
+#include "windowcontrols.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -94,7 +95,10 @@ struct Window {
                                     }}),
         });
     }
-    QString uptishi() const { return form->uptishi()->text(); }
+    QString uptishi() const
+    {
+        return testing::Control<QLabel>(*form, QStringLiteral("uptishi"))->text();
+    }
 
     test::ScriptedMessageBox messages;
     NoClipboard clipboard;

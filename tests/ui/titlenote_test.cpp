@@ -2,6 +2,7 @@
 #include "form1fixture.h"
 #include "ui/titlenote.h"
 #include "ui/uistyle.h"
+#include "windowcontrols.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -13,7 +14,7 @@ namespace {
 
 class TitleNoteTest : public Form1Fixture {
 protected:
-    TitleNote* note() { return form->titleNote(); }
+    TitleNote* note() { return TitleNoteOf(*form); }
     void click() { QTest::mouseClick(note(), Qt::LeftButton, {}, note()->rect().center()); }
 };
 

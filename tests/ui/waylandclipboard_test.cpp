@@ -11,6 +11,7 @@
 #include "platform/wayland/datacontrolwatcher.h"
 #include "samplelinks.h"
 #include "ui/form1.h"
+#include "windowcontrols.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QLineEdit>
@@ -213,13 +214,13 @@ TEST_F(WaylandClipboard, LinkCopiedInAnotherWindowFillsEveryBoxWithinOneTick)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (int n = 1; n <= 5; ++n)
-            form.textBox(n)->clear();
+            TextBox(form, n)->clear();
         copy({"wl-copy", "--foreground", row.link.toStdString()});
         ASSERT_TRUE(WaitForText(watcher->selection(), row.link.toStdU16String()));
         form.tick();
         for (int n = 1; n <= 5; ++n) {
             SCOPED_TRACE(n);
-            EXPECT_EQ(form.textBox(n)->text(), n == row.sourceBox ? row.link : expected[n - 1]);
+            EXPECT_EQ(TextBox(form, n)->text(), n == row.sourceBox ? row.link : expected[n - 1]);
         }
     }
 
@@ -227,10 +228,10 @@ TEST_F(WaylandClipboard, LinkCopiedInAnotherWindowFillsEveryBoxWithinOneTick)
     // user types stands and is encoded.
     s_session->run({"wl-copy", "--clear"});
     ASSERT_TRUE(WaitForText(watcher->selection(), u""));
-    form.textBox(1)->setText(QStringLiteral("http://example.com/b"));
+    TextBox(form, 1)->setText(QStringLiteral("http://example.com/b"));
     form.tick();
-    EXPECT_EQ(form.textBox(1)->text(), "http://example.com/b");
-    EXPECT_EQ(form.textBox(4)->text(), "qqdl://aHR0cDovL2V4YW1wbGUuY29tL2I=");
+    EXPECT_EQ(TextBox(form, 1)->text(), "http://example.com/b");
+    EXPECT_EQ(TextBox(form, 4)->text(), "qqdl://aHR0cDovL2V4YW1wbGUuY29tL2I=");
 }
 
 TEST_F(WaylandClipboard, SelectionsWithoutTakeableTextReadAsNoText)

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/checkcommand.h"
 
-#include "cli/clicommand.h"
 #include "cli/printabletext.h"
-#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "core/linkcheckbatch.h"
 #include "core/linkcodecs.h"
@@ -163,29 +161,11 @@ private:
 
 } // namespace
 
-std::optional<int> RunCheckCommand(const std::vector<std::string>& args, std::istream& in,
-                                   std::ostream& out, std::ostream& err)
+int RunCheckCommand(CommandArguments arguments, CommandIo io)
 {
-    if (args.empty() || args.front() != "check")
-        return std::nullopt;
-    bool json = false;
-    std::vector<std::string> inputs;
-    bool options = true;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--json") {
-            json = true;
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            out << Usage();
-            return 0;
-        } else if (options && arg.starts_with("-") && arg != kStandardInput) {
-            return UsageError(err, "未知的选项 \"" + arg + "\"");
-        } else {
-            inputs.push_back(arg);
-        }
-    }
+    auto& [in, out, err] = io;
+    const bool json = arguments.has("--json");
+    std::vector<std::string>& inputs = arguments.operands;
     const Settings settings = LoadSettings(err);
     const std::unique_ptr<CodePage> codePage = OpenCodePage(settings.codePage, err, "kolvenar-cli");
 

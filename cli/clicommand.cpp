@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
-#include "cli/checkcommand.h"
 #include "cli/commandoptions.h"
-#include "cli/extractcommand.h"
-#include "cli/linecommands.h"
-#include "cli/netdiskcommands.h"
-#include "cli/sendcommand.h"
-#include "cli/usage.h"
+#include "cli/commandtable.h"
+#include "cli/helptext.h"
 #include "cli/usageerror.h"
-#include "platform/codepage.h"
-#include "platform/settings.h"
 
-#include <memory>
+#include <istream>
 #include <ostream>
 
 namespace kolvenar::cli {
@@ -21,16 +15,6 @@ namespace {
 
 constexpr const char* kVersion = "kolvenar-cli 1.3";
 
-/// The code page of the settings, as the window uses it; CP936 when iconv lacks it.
-std::unique_ptr<CodePage> SettingsCodePage(std::ostream& err)
-{
-    return OpenCodePage(LoadSettings(err).codePage, err, "kolvenar-cli", SettingsPath());
-}
-
-} // namespace
-
-namespace {
-
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err)
 {
@@ -38,57 +22,26 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         return UsageError(err, "缺少命令");
     const std::string& name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
-        out << Usage();
+        out << HelpText(Commands());
         return 0;
     }
     if (name == "--version") {
         out << kVersion << '\n';
         return 0;
     }
-
-    LineCommand command;
-    if (name == "decode") {
-        command.kind = LineCommand::Kind::Decode;
-    } else if (name == "encode") {
-        command.kind = LineCommand::Kind::Encode;
-    } else if (name == "convert") {
-        command.kind = LineCommand::Kind::Convert;
-    } else if (std::optional<int> status = RunExtractCommand(args, in, out, err)) {
-        return *status;
-    } else if (std::optional<int> status = RunNetdiskCommand(args, in, out, err)) {
-        return *status;
-    } else if (std::optional<int> status = RunSendCommand(args, in, out, err)) {
-        return *status;
-    } else if (std::optional<int> status = RunCheckCommand(args, in, out, err)) {
-        return *status;
-    } else {
+    const Command* command = FindCommand(name);
+    if (!command)
         return UsageError(err, "未知的命令 \"" + name + "\"");
-    }
-
-    static constexpr OptionSpec kConvertOptions[] = {{"--json"}};
     std::string problem;
-    std::optional<CommandArguments> parsed = ParseCommandArguments(
-        std::span(args).subspan(1),
-        command.kind == LineCommand::Kind::Convert ? std::span<const OptionSpec>(kConvertOptions)
-                                                   : std::span<const OptionSpec>(),
-        problem);
+    std::optional<CommandArguments> parsed =
+        ParseCommandArguments(std::span(args).subspan(1), command->options, problem);
     if (!parsed)
         return UsageError(err, problem);
     if (parsed->help) {
-        out << Usage();
+        out << HelpText(Commands());
         return 0;
     }
-    command.json = parsed->has("--json");
-    std::vector<std::string> inputs = std::move(parsed->operands);
-    if (command.kind == LineCommand::Kind::Encode) {
-        if (inputs.empty())
-            return UsageError(err, "encode 需要指定格式");
-        if (!ParseFormatName(inputs.front(), command.format))
-            return UsageError(err, "未知的格式 \"" + inputs.front() + "\"");
-        inputs.erase(inputs.begin());
-    }
-    const std::unique_ptr<CodePage> codePage = SettingsCodePage(err);
-    return RunLineCommand(command, inputs, in, out, err, *codePage);
+    return command->run(std::move(*parsed), CommandIo{in, out, err});
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cli/usage.h"
-
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/extractcommand.h"
 
-#include "cli/commandoptions.h"
 #include "cli/printabletext.h"
-#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
@@ -250,24 +248,12 @@ private:
 
 } // namespace
 
-std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::istream& in,
-                                     std::ostream& out, std::ostream& err)
+int RunExtractCommand(CommandArguments arguments, CommandIo io)
 {
-    if (args.empty() || args.front() != "extract")
-        return std::nullopt;
-    static constexpr OptionSpec kOptions[] = {{"--links"}, {"--json"}};
-    std::string problem;
-    std::optional<CommandArguments> parsed =
-        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
-    if (!parsed)
-        return UsageError(err, problem);
-    if (parsed->help) {
-        out << Usage();
-        return 0;
-    }
+    auto& [in, out, err] = io;
     Output output = Output::Addresses;
-    const bool links = parsed->has("--links"), json = parsed->has("--json");
-    std::vector<std::string> files = std::move(parsed->operands);
+    const bool links = arguments.has("--links"), json = arguments.has("--json");
+    std::vector<std::string> files = std::move(arguments.operands);
     if (links && json)
         return UsageError(err, "--links 与 --json 不能同时使用");
     if (links)

@@ -5,16 +5,19 @@
 #include "cli/linkscheme.h"
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
+#include "core/conversionbytes.h"
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
+#include "platform/settings.h"
 #include "json/jsonwriter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 namespace kolvenar::cli {
@@ -154,17 +157,10 @@ private:
     /// which then takes the text path.
     bool decodeAsciiLink(std::string_view input)
     {
-        LinkFormat format;
-        if (!RecognizeAsciiLink(input, format))
-            return false;
         const size_t start = m_buffer.size();
-        if (!AppendDecodedAsciiLink(format, input, m_codePage, m_buffer))
+        if (!AppendRealAddressOfAsciiLink(input, m_codePage, m_buffer))
             return false;
         const std::string_view address(m_buffer.data() + start, m_buffer.size() - start);
-        if (address.empty()) {
-            m_buffer.resize(start);
-            return false;
-        }
         // One scan finds that there is neither a line break nor anything to replace.
         if (MayHoldControl(address)) {
             // Two memchr passes: find_first_of would search the set once a character.
@@ -181,45 +177,26 @@ private:
     }
 
     /// convert() of an ASCII link whose address is ASCII too into a JSON line, straight from
-    /// the line's bytes: the address for "real" and, as its own bytes, for the links, the line
-    /// itself for its own box. False, nothing written, for every other input (and every failure),
+    /// the line's bytes. False, nothing written, for every other input (and every failure),
     /// which then takes the text path.
     bool convertAsciiLinkToJson(std::string_view input)
     {
-        LinkFormat source;
-        if (input.size() > kMaxLinkText || !RecognizeAsciiLink(input, source))
+        if (!ConvertAsciiLink(input, m_codePage, m_board))
             return false;
-        m_address.clear();
-        std::string_view bytes;
-        bool http = false;
-        switch (DecodeAsciiLink(source, input, m_codePage, m_address, m_addressText)) {
-        case AsciiLinkAddress::TextPath:
-            return false;
-        case AsciiLinkAddress::Ascii:
-            bytes = m_address; // ASCII is its own bytes
-            http = m_address.starts_with("http://");
-            break;
-        case AsciiLinkAddress::Text:
-            // The links are built from the bytes the link carried, which only the text path
-            // keeps.
-            return false;
-        }
-        if (bytes.empty())
-            return false; // no address: the text path says so
         m_buffer += "{\"real\":";
-        AppendJsonString(std::string_view(m_address), m_buffer);
+        AppendJsonString(std::string_view(m_board.text1), m_buffer);
         static constexpr std::array<std::string_view, 4> kKeys = {
             ",\"thunder\":", ",\"flashget\":", ",\"qqdl\":", ",\"fs2you\":"};
         for (size_t i = 0; i < kKeys.size(); ++i) {
-            const auto format = static_cast<LinkFormat>(i);
             m_buffer += kKeys[i];
-            if (format == source) {
-                AppendJsonString(input, m_buffer); // the box holds the line as it stands
+            const std::string& box = m_board.links[i];
+            if (static_cast<LinkFormat>(i) == m_board.source) {
+                AppendJsonString(std::string_view(box), m_buffer); // the line as it stands
                 continue;
             }
             // A link is Base64 behind its prefix: nothing in it needs escaping.
             m_buffer.push_back('"');
-            AppendLinkOfBytes(format, bytes, http, m_buffer);
+            m_buffer += box;
             m_buffer.push_back('"');
         }
         m_buffer += "}\n";
@@ -315,9 +292,8 @@ private:
     const CodePage& m_codePage;
     std::string m_buffer;
     std::u16string m_text;
-    std::string m_address; // scratch of the byte paths, kept for its capacity
-    std::u16string m_addressText;
-    std::string m_scheme; // a line with its link's scheme in lower case
+    AsciiAddressBoard m_board; // scratch of the byte path, kept for its capacity
+    std::string m_scheme;      // a line with its link's scheme in lower case
     size_t m_count = 0;
     bool m_failed = false;
 };
@@ -334,7 +310,41 @@ void ReadLines(std::istream& in, Runner& runner)
     }
 }
 
+/// RunLineCommand in the code page of the settings, as the window uses it; CP936 when iconv
+/// lacks it.
+int RunInSettingsCodePage(const LineCommand& command, const std::vector<std::string>& inputs,
+                          CommandIo io)
+{
+    const std::unique_ptr<CodePage> codePage =
+        OpenCodePage(LoadSettings(io.err).codePage, io.err, "kolvenar-cli", SettingsPath());
+    return RunLineCommand(command, inputs, io.in, io.out, io.err, *codePage);
+}
+
 } // namespace
+
+int RunDecodeCommand(CommandArguments arguments, CommandIo io)
+{
+    return RunInSettingsCodePage({.kind = LineCommand::Kind::Decode}, arguments.operands, io);
+}
+
+int RunEncodeCommand(CommandArguments arguments, CommandIo io)
+{
+    LineCommand command{.kind = LineCommand::Kind::Encode};
+    std::vector<std::string>& inputs = arguments.operands;
+    if (inputs.empty())
+        return UsageError(io.err, "encode 需要指定格式");
+    if (!ParseFormatName(inputs.front(), command.format))
+        return UsageError(io.err, "未知的格式 \"" + inputs.front() + "\"");
+    inputs.erase(inputs.begin());
+    return RunInSettingsCodePage(command, inputs, io);
+}
+
+int RunConvertCommand(CommandArguments arguments, CommandIo io)
+{
+    return RunInSettingsCodePage(
+        {.kind = LineCommand::Kind::Convert, .json = arguments.has("--json")}, arguments.operands,
+        io);
+}
 
 bool ParseFormatName(std::string_view name, LinkFormat& format)
 {

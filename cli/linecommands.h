@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/commandtable.h"
 #include "core/linkcodecs.h"
 
 #include <iosfwd>
@@ -28,6 +29,12 @@ struct LineCommand {
 int RunLineCommand(const LineCommand& command, const std::vector<std::string>& inputs,
                    std::istream& in, std::ostream& out, std::ostream& err,
                    const CodePage& codePage);
+
+/// `decode [LINK...]`, `encode FORMAT [ADDRESS...]` and `convert [--json] [TEXT...]`:
+/// RunLineCommand in the code page of the settings.
+int RunDecodeCommand(CommandArguments arguments, CommandIo io);
+int RunEncodeCommand(CommandArguments arguments, CommandIo io);
+int RunConvertCommand(CommandArguments arguments, CommandIo io);
 
 /// The format named on the command line ("thunder", "flashget", "qqdl", "fs2you").
 bool ParseFormatName(std::string_view name, LinkFormat& format);

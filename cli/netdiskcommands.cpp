@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/netdiskcommands.h"
 
-#include "cli/commandoptions.h"
 #include "cli/linereader.h"
 #include "cli/netdiskfailure.h"
 #include "cli/printabletext.h"
-#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
@@ -106,21 +104,13 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
     return session;
 }
 
-int run115(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err)
+} // namespace
+
+int Run115Command(CommandArguments arguments, CommandIo io)
 {
-    static constexpr OptionSpec kOptions[] = {{"--line", "--line 需要指定线路"}, {"--verbose"}};
-    std::string problem;
-    const std::optional<CommandArguments> parsed =
-        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
-    if (!parsed)
-        return UsageError(err, problem);
-    if (parsed->help) {
-        out << Usage();
-        return 0;
-    }
+    auto& [in, out, err] = io;
     Line115 line = Line115::Telecom;
-    if (const std::optional<std::string> name = parsed->value("--line")) {
+    if (const std::optional<std::string> name = arguments.value("--line")) {
         if (*name == "telecom")
             line = Line115::Telecom;
         else if (*name == "unicom")
@@ -130,12 +120,12 @@ int run115(const std::vector<std::string>& args, std::istream& in, std::ostream&
         else
             return UsageError(err, "未知的线路 \"" + *name + "\"（可用 telecom、unicom、backup）");
     }
-    const bool verbose = parsed->has("--verbose");
-    if (parsed->operands.size() > 1)
+    const bool verbose = arguments.has("--verbose");
+    if (arguments.operands.size() > 1)
         return UsageError(err, "115 只接受一个链接或提取码");
-    if (parsed->operands.empty())
+    if (arguments.operands.empty())
         return UsageError(err, "115 需要一个链接或提取码");
-    std::optional<std::string> input = parsed->operands.front();
+    std::optional<std::string> input = arguments.operands.front();
     bool tooLong = false;
     input = ReadArgument(*input, in, tooLong);
     if (!input)
@@ -187,24 +177,16 @@ int run115(const std::vector<std::string>& args, std::istream& in, std::ostream&
     return 0;
 }
 
-int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-            std::ostream& err)
+int RunNamiCommand(CommandArguments arguments, CommandIo io)
 {
-    std::string problem;
-    const std::optional<CommandArguments> parsed =
-        ParseCommandArguments(std::span(args).subspan(1), {}, problem);
-    if (!parsed)
-        return UsageError(err, problem);
-    if (parsed->help) {
-        out << Usage();
-        return 0;
-    }
-    if (parsed->operands.empty())
+    auto& [in, out, err] = io;
+    if (arguments.operands.empty())
         return UsageError(err, "nami 需要一个分享链接");
-    if (parsed->operands.size() > 1)
+    if (arguments.operands.size() > 1)
         return UsageError(err, "nami 只接受一个分享链接");
     bool tooLong = false;
-    const std::optional<std::string> argument = ReadArgument(parsed->operands.front(), in, tooLong);
+    const std::optional<std::string> argument =
+        ReadArgument(arguments.operands.front(), in, tooLong);
     if (!argument)
         return UsageError(err,
                           tooLong ? "标准输入中的行过长，不是分享链接" : "标准输入中没有分享链接");
@@ -231,20 +213,6 @@ int runNami(const std::vector<std::string>& args, std::istream& in, std::ostream
         return fail(err, terminal, NamiFailedMessage().text);
     out << terminal.text(*outcome.text1) << '\n';
     return 0;
-}
-
-} // namespace
-
-std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::istream& in,
-                                     std::ostream& out, std::ostream& err)
-{
-    if (args.empty())
-        return std::nullopt;
-    if (args[0] == "115")
-        return run115(args, in, out, err);
-    if (args[0] == "nami")
-        return runNami(args, in, out, err);
-    return std::nullopt;
 }
 
 } // namespace kolvenar::cli

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <iosfwd>
-#include <optional>
-#include <string>
-#include <vector>
+#include "cli/commandtable.h"
 
 namespace kolvenar::cli {
 
-/// Runs `kolvenar-cli 115 ...` or `kolvenar-cli nami ...`. `args` holds the command
-/// name first, then its arguments. Returns the exit status, or nothing when the
-/// command is not one of these. An argument "-" is read from the first non-blank line of `in`.
-std::optional<int> RunNetdiskCommand(const std::vector<std::string>& args, std::istream& in,
-                                     std::ostream& out, std::ostream& err);
+/// Runs `kolvenar-cli 115 [--line LINE] [--verbose] LINK-OR-PICK-CODE` or
+/// `kolvenar-cli nami SHARE-LINK`; returns the exit status. An argument "-" is read from the
+/// first non-blank line of standard input.
+int Run115Command(CommandArguments arguments, CommandIo io);
+int RunNamiCommand(CommandArguments arguments, CommandIo io);
 
 } // namespace kolvenar::cli

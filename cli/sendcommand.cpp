@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/sendcommand.h"
 
-#include "cli/commandoptions.h"
 #include "cli/linereader.h"
 #include "cli/linkscheme.h"
 #include "cli/printabletext.h"
-#include "cli/usage.h"
 #include "cli/usageerror.h"
 #include "core/utf8.h"
 #include "handoff/aria2client.h"
@@ -85,23 +83,11 @@ private:
 
 } // namespace
 
-std::optional<int> RunSendCommand(const std::vector<std::string>& args, std::istream& in,
-                                  std::ostream& out, std::ostream& err)
+int RunSendCommand(CommandArguments arguments, CommandIo io)
 {
-    if (args.empty() || args.front() != "send")
-        return std::nullopt;
-    static constexpr OptionSpec kOptions[] = {{"--rpc", "--rpc 需要一个地址"}};
-    std::string problem;
-    std::optional<CommandArguments> parsed =
-        ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
-    if (!parsed)
-        return UsageError(err, problem);
-    if (parsed->help) {
-        out << Usage();
-        return 0;
-    }
-    const std::optional<std::string> rpc = parsed->value("--rpc");
-    const std::vector<std::string>& inputs = parsed->operands;
+    auto& [in, out, err] = io;
+    const std::optional<std::string> rpc = arguments.value("--rpc");
+    const std::vector<std::string>& inputs = arguments.operands;
     const Settings settings = LoadSettings(err);
     Aria2Endpoint endpoint{rpc.value_or(settings.aria2Rpc), settings.aria2Secret};
     if (endpoint.rpcUrl.empty())

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/netdiskcommands.h"
+#include "cli/clicommand.h"
 
 #include "fixtures.h"
 #include "scriptedhttpserver.h"
@@ -57,7 +57,7 @@ CommandRun run(const std::vector<std::string>& args, const std::string& input = 
     std::ostringstream out;
     std::ostringstream err;
     CommandRun result;
-    result.status = RunNetdiskCommand(args, in, out, err);
+    result.status = RunCli(args, in, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -274,8 +274,12 @@ TEST(NetdiskCommands, UsageAndOtherCommands)
         EXPECT_TRUE(result.err.starts_with("kolvenar-cli: ")) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
-    EXPECT_EQ(run({"thunder", "x"}).status, std::nullopt);
-    EXPECT_EQ(run({}).status, std::nullopt);
+    // A name the table does not hold reaches no command.
+    const CommandRun other = run({"thunder", "x"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_EQ(other.out, "");
+    EXPECT_TRUE(other.err.starts_with("kolvenar-cli: 未知的命令 \"thunder\"")) << other.err;
+    EXPECT_EQ(run({}).status, 2);
 }
 
 } // namespace

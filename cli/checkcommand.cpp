@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/checkcommand.h"
 
+#include "cli/linereader.h"
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/linkcheckbatch.h"
@@ -12,6 +13,7 @@
 #include "platform/settings.h"
 #include "json/jsonwriter.h"
 
+#include <algorithm>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -24,6 +26,7 @@ namespace {
 struct Entry {
     std::string input;
     std::u16string real;         // the real address as read
+    std::size_t inputSize = 0;   // of a line too long to keep whole: its full size
     const char* error = nullptr; // why there is nothing to check
     std::optional<LinkCheckResult> result;
 };
@@ -80,7 +83,8 @@ public:
                 appendText(entry);
             m_out << m_line;
             if (entry.error)
-                m_err << "kolvenar-cli: " << entry.error << "：\"" << EchoInput(entry.input)
+                m_err << "kolvenar-cli: " << entry.error << "：\""
+                      << EchoInput(entry.input, std::max(entry.inputSize, entry.input.size()))
                       << "\"\n";
             if (entry.error || entry.result->state != LinkState::Ok)
                 m_failed = true;
@@ -177,11 +181,16 @@ int RunCheckCommand(CommandArguments arguments, CommandIo io)
         entries.push_back(Read(std::move(input), *codePage, targets, entryOf, entries.size()));
     };
     const auto addLines = [&] {
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!IsBlank(line))
-                add(std::move(line));
+        LineReader reader(in, MaxLinkLineBytes());
+        for (LineReader::Line line; reader.next(line);) {
+            if (line.tooLong || OverLinkLimit(line.text)) {
+                Entry& entry = entries.emplace_back();
+                entry.input = line.text;
+                entry.inputSize = line.size;
+                entry.error = kLineTooLong;
+            } else if (!IsBlank(line.text)) {
+                add(std::string(line.text));
+            }
         }
     };
     if (inputs.empty())

@@ -130,6 +130,17 @@ TEST_F(CliCheck, OneLinePerInputInInputOrder)
             "\"type\":null,\"resumable\":false,\"final\":\"" +
             base + "/gone.bin\"}\n");
 
+    // Standard input as the other line commands read it: a byte-order mark before the first
+    // line is skipped, and a line over the link limit is refused without being gathered.
+    const Outcome lines =
+        run({"check"}, "\xEF\xBB\xBF" + base + "/gone.bin\n" + std::string(3 << 20, 'a') + "\n" +
+                           base + "/slow.zip\n");
+    EXPECT_EQ(lines.status, 1);
+    EXPECT_EQ(lines.out, "已失效\t\tgone.bin\t" + base + "/gone.bin\n\n" +
+                             "可下载\t10\tslow.zip\t" + base + "/slow.zip\n");
+    EXPECT_NE(lines.err.find("行过长"), std::string::npos) << lines.err.substr(0, 300);
+    EXPECT_LT(lines.err.size(), 4096u);
+
     EXPECT_EQ(run({"check", base + "/slow.zip", link, "magnet:?xt=urn:btih:abc"}).status, 0);
     const Outcome usage = run({"check", "--bogus"});
     EXPECT_EQ(usage.status, 2);

@@ -3,10 +3,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -89,6 +95,73 @@ private:
     std::string m_body;
     int m_listener = -1;
     std::uint16_t m_port = 0;
+};
+
+/// kolvenar-http-serve answering with a body of `size` bytes from a process of its own,
+/// so the server does not take the client's cores: with two CPUs or more the server runs on
+/// the last one this process may use and this process, with all it starts from now on, on
+/// the others (until the server ends).
+class ServedBodyProcess {
+public:
+    ServedBodyProcess(const char* server, size_t size)
+    {
+        sched_getaffinity(0, sizeof m_original, &m_original);
+        cpu_set_t serverCpus, clientCpus;
+        CPU_ZERO(&serverCpus);
+        clientCpus = m_original;
+        int last = -1;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_original))
+                last = cpu;
+        m_pinned = CPU_COUNT(&m_original) >= 2;
+        if (m_pinned) {
+            CPU_SET(last, &serverCpus);
+            CPU_CLR(last, &clientCpus);
+        }
+        int port[2];
+        if (pipe2(port, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        const std::string bytes = std::to_string(size);
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (m_pinned)
+                sched_setaffinity(0, sizeof serverCpus, &serverCpus);
+            dup2(port[1], 1);
+            execl(server, server, bytes.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(port[1]);
+        std::string line;
+        char c;
+        while (read(port[0], &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        close(port[0]);
+        m_port = static_cast<std::uint16_t>(std::atoi(line.c_str()));
+        if (m_pid < 0 || m_port == 0)
+            throw std::runtime_error("the server did not start");
+        if (m_pinned)
+            sched_setaffinity(0, sizeof clientCpus, &clientCpus);
+    }
+    ~ServedBodyProcess()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        sched_setaffinity(0, sizeof m_original, &m_original);
+    }
+    ServedBodyProcess(const ServedBodyProcess&) = delete;
+    ServedBodyProcess& operator=(const ServedBodyProcess&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/body"; }
+    /// Whether server and client run on cores apart.
+    bool pinned() const { return m_pinned; }
+
+private:
+    pid_t m_pid = -1;
+    std::uint16_t m_port = 0;
+    cpu_set_t m_original{};
+    bool m_pinned = false;
 };
 
 } // namespace kolvenar::bench

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Whole processes against the curl tool on loopback, in turn, in the same run:
 //  - the HTTP client (kolvenar-http-fetch, the body into memory as the 115 request reads it)
-//    against `curl -o /dev/null` on a 100 MB body, with its peak memory over the body;
+//    against a libcurl program keeping the body (kolvenar-curl-body, the fair yardstick) and
+//    against `curl -o /dev/null` on a 100 MB body, with its peak memory over the body; the
+//    body comes from kolvenar-http-serve, a process of its own on a core apart;
 //  - `kolvenar-cli nami` on a share page of 15 MiB (the largest a page may be is 16 MiB)
 //    against `curl | grep` cutting the same address out, with its peak memory over the page.
 // Each starts with an untimed run of both sides that checks what they put out.
@@ -35,18 +37,27 @@ std::string ReportMemory(benchmark::State& state, double peakMiB, size_t bodyByt
     return text;
 }
 
-void BM_ClientAgainstCurl(benchmark::State& state)
+kolvenar::bench::ServedBodyProcess& BodyServer()
 {
-    static LoopbackBodyServer server(kBodySize);
-    const std::vector<std::string> client = {KOLVENAR_HTTP_FETCH, server.url()};
-    const std::vector<std::string> curl = {"curl",      "-s", "-o",        "/dev/null",
-                                           "--noproxy", "*",  server.url()};
+    static kolvenar::bench::ServedBodyProcess server(KOLVENAR_HTTP_SERVE, kBodySize);
+    return server;
+}
+
+/// The client against `reference` on the body served from its own process, in turn.
+void ClientAgainst(benchmark::State& state, const std::vector<std::string>& reference,
+                   bool referenceCounts, const std::string& what)
+{
+    const std::string url = BodyServer().url();
+    const std::vector<std::string> client = {KOLVENAR_HTTP_FETCH, url};
+    std::vector<std::string> other = reference;
+    other.push_back(url);
     // One run of each first, not timed, which checks that both got the whole body.
     const kolvenar::bench::ScratchFolder folder("bench-client");
     const std::string out = folder.file("out");
-    if (RunProcess(client, {}, out).status != 0 ||
-        kolvenar::bench::ReadWholeFile(out) != std::to_string(kBodySize) + "\n" ||
-        RunProcess(curl).status != 0) {
+    const std::string whole = std::to_string(kBodySize) + "\n";
+    if (RunProcess(client, {}, out).status != 0 || kolvenar::bench::ReadWholeFile(out) != whole ||
+        RunProcess(other, {}, out).status != 0 ||
+        (referenceCounts && kolvenar::bench::ReadWholeFile(out) != whole)) {
         state.SkipWithError("a transfer failed or came short");
         return;
     }
@@ -54,7 +65,7 @@ void BM_ClientAgainstCurl(benchmark::State& state)
     double peak = 0;
     for (auto _ : state) {
         const kolvenar::bench::ProcessRun a = RunProcess(client);
-        const kolvenar::bench::ProcessRun b = RunProcess(curl);
+        const kolvenar::bench::ProcessRun b = RunProcess(other);
         if (a.status != 0 || b.status != 0) {
             state.SkipWithError("a transfer failed");
             return;
@@ -64,7 +75,25 @@ void BM_ClientAgainstCurl(benchmark::State& state)
         state.SetIterationTime(a.wallSeconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
-    ratios.report(state, ReportMemory(state, peak, kBodySize) + "client / curl -o /dev/null");
+    state.counters["pinned_apart"] = BodyServer().pinned() ? 1 : 0;
+    ratios.report(state, ReportMemory(state, peak, kBodySize) + what);
+}
+
+// The fair yardstick: libcurl keeping the body in memory as the client does.
+void BM_ClientAgainstLibcurlKeepingTheBody(benchmark::State& state)
+{
+    ClientAgainst(state, {KOLVENAR_CURL_BODY}, true, "client / libcurl keeping the body");
+}
+BENCHMARK(BM_ClientAgainstLibcurlKeepingTheBody)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+
+// The curl tool, which throws the body away as it comes.
+void BM_ClientAgainstCurl(benchmark::State& state)
+{
+    ClientAgainst(state, {"curl", "-s", "-o", "/dev/null", "--noproxy", "*"}, false,
+                  "client / curl -o /dev/null");
 }
 BENCHMARK(BM_ClientAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

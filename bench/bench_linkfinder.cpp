@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The link finder on a download page, the batch view's work for ten thousand links, and
-// `kolvenar-cli extract` as a whole process over one million links in 100 MB of text.
+// `kolvenar-cli extract` as a whole process over one million links in 100 MB of text, on
+// its own and against `grep -c` counting the lines that hold a scheme's "://" in turn.
 #include "core/linkbatch.h"
 #include "core/linkcodecs.h"
 #include "core/utf8.h"
@@ -176,6 +177,43 @@ void BM_CliExtract(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_CliExtract)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCliRuns);
+
+constexpr double kGrepGoal = 2.5;
+
+// The same input against the plainest scan of it: grep counting the lines with "://" (one
+// link a line), in turn, so the ratio holds while the machine's speed drifts. Both write to
+// a file: with its output on /dev/null grep stops at the first match.
+void BM_CliExtractAgainstGrep(benchmark::State& state)
+{
+    bench::UseLoopbackSettings();
+    static const bench::ScratchFolder folder("bench-extract-grep");
+    const std::string& input = ExtractInput(folder);
+    const std::vector<std::string> extract = {KOLVENAR_CLI, "extract", input};
+    const std::vector<std::string> grep = {"grep", "-c", "-F", "://", input};
+    const std::string out = folder.file("grep.out");
+    const std::string addresses = folder.file("addresses.out");
+    if (bench::RunProcess(grep, {}, out).status != 0 ||
+        bench::ReadWholeFile(out) != std::to_string(kCliLinks) + "\n") {
+        state.SkipWithError("grep -c did not count every line");
+        return;
+    }
+    bench::PairedRatios ratios(kGrepGoal);
+    for (auto _ : state) {
+        const bench::ProcessRun a = bench::RunProcess(extract, {}, addresses);
+        const bench::ProcessRun b = bench::RunProcess(grep, {}, out);
+        if (a.status != 0 || b.status != 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        ratios.add(a, b);
+        state.SetIterationTime(a.wallSeconds);
+    }
+    ratios.report(state, "kolvenar-cli extract / grep -c");
+}
+BENCHMARK(BM_CliExtractAgainstGrep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2 * kCliRuns + 1);
 
 } // namespace
 

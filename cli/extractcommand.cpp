@@ -3,6 +3,7 @@
 
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
+#include "core/bytelinkscanner.h"
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
 #include "core/utf8.h"
@@ -125,6 +126,24 @@ private:
 
     /// Input is UTF-8; a page in the configured code page (a GBK page saved from a
     /// Chinese site) is read in it instead, decided once an input shows non-ASCII bytes.
+    /// The scanner that reads `bytes` so in place, or nothing when its code page cannot be
+    /// scanned in its bytes.
+    std::optional<ByteLinkScanner> byteScanner(std::string_view bytes)
+    {
+        if (IsAscii(bytes))
+            return ByteLinkScanner::Utf8(bytes);
+        if (m_encoding != Encoding::CodePage) {
+            // UTF-8 once decided keeps its bad bytes, each read as U+FFFD.
+            if (m_encoding == Encoding::Utf8 || IsValidUtf8(bytes)) {
+                m_encoding = Encoding::Utf8;
+                return ByteLinkScanner::Utf8(bytes);
+            }
+            m_encoding = Encoding::CodePage;
+        }
+        return ByteLinkScanner::InCodePage(bytes, m_codePage);
+    }
+
+    /// The text of `bytes` as byteScanner() reads it, for the code pages it cannot read.
     void toText(std::string_view bytes)
     {
         m_text.clear();
@@ -146,10 +165,15 @@ private:
     {
         if (bytes.empty())
             return;
-        toText(bytes);
-        LinkScanner scanner(m_text);
-        while (std::optional<FoundLinkView> found = scanner.next())
-            take(*found);
+        if (std::optional<ByteLinkScanner> inBytes = byteScanner(bytes)) {
+            while (std::optional<FoundLinkView> found = inBytes->next())
+                take(*found);
+        } else {
+            toText(bytes);
+            LinkScanner scanner(m_text);
+            while (std::optional<FoundLinkView> found = scanner.next())
+                take(*found);
+        }
         settle();
         if (m_buffer.size() >= kFlushSize)
             flush();

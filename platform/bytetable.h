@@ -38,6 +38,27 @@ public:
                    : 1;
     }
 
+    /// The character at the start of `bytes` as decode() reads it (U+FFFD for a refused
+    /// byte), its length (1 or 2) in `length`. `left` is at least 1.
+    char16_t unitAt(const unsigned char* bytes, size_t left, size_t& length) const
+    {
+        const char16_t c = m_single[bytes[0]];
+        length = 1;
+        if (c < kLead)
+            return c;
+        if (c == kLead && left > 1) {
+            const char16_t pair = m_pairs[m_leadSlot[bytes[0]] * 256u + bytes[1]];
+            if (pair != kRefused) {
+                length = 2;
+                return pair;
+            }
+        }
+        return u'\uFFFD';
+    }
+
+    /// True when the 128 ASCII bytes read as themselves, each a character of its own.
+    bool readsAsciiAsItself() const { return m_asciiReadAsItself; }
+
     /// True for a byte that is neither a lead nor the trail of any pair: decode() always
     /// reads it as a unit of its own, so a character starts right after it.
     bool standsAlone(unsigned char byte) const { return m_alone[byte]; }

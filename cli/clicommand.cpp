@@ -5,6 +5,7 @@
 #include "cli/commandoptions.h"
 #include "cli/extractcommand.h"
 #include "cli/linecommands.h"
+#include "cli/nativehostcommand.h"
 #include "cli/netdiskcommands.h"
 #include "cli/sendcommand.h"
 #include "cli/usage.h"
@@ -60,6 +61,8 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     } else if (std::optional<int> status = RunSendCommand(args, in, out, err)) {
         return *status;
     } else if (std::optional<int> status = RunCheckCommand(args, in, out, err)) {
+        return *status;
+    } else if (std::optional<int> status = RunNativeHostCommand(args, out, err)) {
         return *status;
     } else {
         return UsageError(err, "未知的命令 \"" + name + "\"");

@@ -13,7 +13,8 @@ std::string Usage()
              "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n"
              "  kolvenar-cli nami 分享链接\n"
              "  kolvenar-cli send [--rpc 地址] [链接或地址...]\n"
-             "  kolvenar-cli check [--json] [链接或地址...]\n";
+             "  kolvenar-cli check [--json] [链接或地址...]\n"
+             "  kolvenar-cli native-host [--install-user | --uninstall-user]\n";
     usage += "  kolvenar-cli --help | --version\n"
              "\n"
              "decode   输出每个链接中的真实地址。\n"
@@ -40,6 +41,11 @@ std::string Usage()
              "         为 0，否则为 1。\n"
              "nami     从纳米盘的分享链接取得下载地址，输出一行。取得地址时退出状态为 0，\n"
              "         否则为 1。\n"
+             "native-host\n"
+             "         浏览器扩展的本机程序：由浏览器启动，把扩展发来的链接交给 Kolvenar\n"
+             "         窗口（没有窗口时启动一个）。--install-user 为当前用户的 Chromium、\n"
+             "         Google Chrome 和 Firefox 写入本机消息清单（未作为软件包安装时），\n"
+             "         --uninstall-user 删除它们。\n"
              "\n"
              "不给出链接、地址或文本参数时，从标准输入逐行读取（CR、LF 和 CR LF 都结束\n"
              "一行），跳过空行和只含空白的行，开头的 UTF-8 字节顺序标记不算在第一行内；\n"

@@ -37,15 +37,35 @@ BatchView* BatchOffer::view() const
     return m_view;
 }
 
+void BatchOffer::ensureView()
+{
+    if (m_view)
+        return;
+    BatchViewServices services{m_window.clipboard(), m_window.codePage(), m_window.messageBox()};
+    services.aria2 = {m_window.settings().aria2Rpc, m_window.settings().aria2Secret};
+    m_view = new BatchView(std::move(services), &m_window);
+    m_view->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void BatchOffer::openViewWith(const QString& text, const QString& pageTitle, const QString& pageUrl)
+{
+    ensureView();
+    m_view->setSourceText(text);
+    QString caption = QStringLiteral("批量链接");
+    const QString page = pageTitle.isEmpty() ? pageUrl
+                         : pageUrl.isEmpty() ? pageTitle
+                                             : pageTitle + QStringLiteral(" — ") + pageUrl;
+    if (!page.isEmpty())
+        caption += QStringLiteral("：") + page;
+    m_view->setWindowTitle(caption);
+    m_view->show();
+    m_view->raise();
+    m_view->activateWindow();
+}
+
 void BatchOffer::openView()
 {
-    if (!m_view) {
-        BatchViewServices services{m_window.clipboard(), m_window.codePage(),
-                                   m_window.messageBox()};
-        services.aria2 = {m_window.settings().aria2Rpc, m_window.settings().aria2Secret};
-        m_view = new BatchView(std::move(services), &m_window);
-        m_view->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    ensureView();
     // With no source, what the user pasted into an open view stays.
     if (m_source.place == BatchSource::Place::Clipboard)
         m_view->setSourceText(m_window.clipboard().text());

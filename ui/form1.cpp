@@ -498,8 +498,22 @@ void Form1::handOff(int box)
     const bool isLink = box > 1;
     const std::optional<LinkFormat> format =
         isLink ? std::optional(kBoxFormats[box - 2]) : std::nullopt;
-    const QString text =
-        QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String()));
+    handOffText(
+        QString::fromStdU16String(HandOffText(format, m_text[box - 1]->text().toStdU16String())),
+        format);
+}
+
+void Form1::handOffLink(const QString& text)
+{
+    const std::u16string handed(TrimWhiteSpace(text.toStdU16String()));
+    LinkFormat format;
+    handOffText(QString::fromStdU16String(handed),
+                RecognizeLink(handed, format) ? std::optional(format) : std::nullopt);
+}
+
+void Form1::handOffText(const QString& text, std::optional<LinkFormat> format)
+{
+    const bool isLink = format.has_value();
     // Another scheme's program is never started for a text, whatever a link wraps.
     if (RefusesHandOff(text.toStdU16String(), m_services.codePage)) {
         m_titleNote->showTransient(QStringLiteral("不是下载地址"));

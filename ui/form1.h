@@ -83,6 +83,11 @@ public:
     /// coming back to it (an entry for the scheme that starts Kolvenar under another name):
     /// it is dropped, and false returned.
     bool takeHandedText(const QString& text);
+    /// A link or real address handed in to be downloaded: handed off as the buttons hand
+    /// off their box (aria2 when it is set up, else the program for its scheme).
+    void handOffLink(const QString& text);
+    /// The offer of many links at once, which opens the batch view.
+    BatchOffer* batchOffer() const { return m_batchOffer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +111,7 @@ private:
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;
     void handOff(int box);
+    void handOffText(const QString& text, std::optional<LinkFormat> format);
     /// `address` percent-encoded in the bytes it was read in: Text1's own encoding when
     /// it is Text1's address, else `read`.
     QString inOriginalBytes(const std::u16string& address, TextEncoding read) const;

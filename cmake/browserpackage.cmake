@@ -22,6 +22,7 @@ install(FILES ${xpi} DESTINATION ${CMAKE_INSTALL_DATADIR}/kolvenar/browser)
 
 # A manifest cannot pass arguments: kolvenar-cli is the host under this name.
 set(host_link ${PROJECT_BINARY_DIR}/browser/kolvenar-native-host)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/browser)
 file(CREATE_LINK ../../bin/kolvenar-cli ${host_link} SYMBOLIC)
 install(FILES ${host_link} DESTINATION lib/kolvenar)
 

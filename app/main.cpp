@@ -5,7 +5,9 @@
 //   --print-boxes            print the five address boxes on standard output whenever
 //                            the window has taken a text of its own or a later start (tests);
 //                            before them the later start's launch tokens, when it had any
-//                            (XDG_ACTIVATION_TOKEN=…, DESKTOP_STARTUP_ID=…)
+//                            (XDG_ACTIVATION_TOKEN=…, DESKTOP_STARTUP_ID=…); and, when the
+//                            browser's host opened the batch view, its caption and links
+//                            (BatchTitle=…, BatchLink=…)
 #include "app/commandline.h"
 #include "app/firstframe.h"
 #include "platform/codepage.h"
@@ -29,7 +31,10 @@
 #include "platform/wayland/clipboardroute.h"
 #include "platform/wayland/datacontrolwatcher.h"
 #include "ui/appinfo.h"
+#include "ui/batchoffer.h"
+#include "ui/batchview.h"
 #include "ui/form1.h"
+#include "ui/handedmessages.h"
 #include "ui/httpstacknotice.h"
 #include "ui/startupnetworkhook.h"
 
@@ -40,6 +45,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -66,6 +72,19 @@ void PrintBoxes(const Form1& form, const instance::LaunchTokens& launch)
                         ->text()
                         .toUtf8()
                         .constData());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void PrintBatch(const Form1& form)
+{
+    const BatchView* view = form.batchOffer() ? form.batchOffer()->view() : nullptr;
+    if (!view)
+        return;
+    std::printf("BatchTitle=%s\n", view->windowTitle().toUtf8().constData());
+    for (const BatchEntry& entry : view->entries())
+        std::printf("BatchLink=%s\n",
+                    QString::fromStdU16String(entry.link.text).toUtf8().constData());
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -136,21 +155,40 @@ int RunWindow(int argc, char** argv)
     case SingleInstance::Start::Alone:
         break;
     }
-    // Texts that arrive before the window is up wait for it.
-    std::vector<std::pair<QString, instance::LaunchTokens>> waiting;
+    // Texts and messages that arrive before the window is up wait for it.
+    std::vector<std::function<void()>> waiting;
     Form1* ready = nullptr;
-    const auto take = [&](const QString& text, const instance::LaunchTokens& handed) {
-        if (!ready) {
-            waiting.emplace_back(text, handed);
-            return;
-        }
-        const bool wasShown = ready->isVisible();
-        ready->takeHandedText(text);
-        ActivateForLaunch(*ready, handed, wasShown);
-        if (command.printBoxes)
-            PrintBoxes(*ready, handed);
-    };
+    std::function<void(const QString&, const instance::LaunchTokens&)> take =
+        [&](const QString& text, const instance::LaunchTokens& handed) {
+            if (!ready) {
+                waiting.emplace_back([&take, text, handed] { take(text, handed); });
+                return;
+            }
+            const bool wasShown = ready->isVisible();
+            ready->takeHandedText(text);
+            ActivateForLaunch(*ready, handed, wasShown);
+            if (command.printBoxes)
+                PrintBoxes(*ready, handed);
+        };
     QObject::connect(&instance, &SingleInstance::textReceived, take);
+    std::function<void(instance::MessageKind, const QByteArray&, const instance::LaunchTokens&)>
+        takeMessage = [&](instance::MessageKind kind, const QByteArray& payload,
+                          const instance::LaunchTokens& handed) {
+            if (!ready) {
+                waiting.emplace_back(
+                    [&takeMessage, kind, payload, handed] { takeMessage(kind, payload, handed); });
+                return;
+            }
+            const bool wasShown = ready->isVisible();
+            if (!TakeHandedMessage(*ready, kind, payload))
+                return;
+            if (kind == instance::MessageKind::Batch) {
+                ActivateForLaunch(*ready, handed, wasShown);
+                if (command.printBoxes)
+                    PrintBatch(*ready);
+            }
+        };
+    QObject::connect(&instance, &SingleInstance::messageReceived, takeMessage);
 
     const Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
@@ -213,8 +251,8 @@ int RunWindow(int argc, char** argv)
     // This start's own launch is Qt's to complete, with the window's first showing.
     if (!command.text.isEmpty())
         take(command.text, {});
-    for (const auto& [text, handed] : std::exchange(waiting, {}))
-        take(text, handed);
+    for (const std::function<void()>& waited : std::exchange(waiting, {}))
+        waited();
     const int result = QApplication::exec();
     return status ? status : result;
 }

@@ -4,6 +4,7 @@
 #include "cli/checkcommand.h"
 #include "cli/extractcommand.h"
 #include "cli/linecommands.h"
+#include "cli/nativehostcommand.h"
 #include "cli/netdiskcommands.h"
 #include "cli/sendcommand.h"
 
@@ -18,6 +19,7 @@ constexpr OptionSpec kExtractOptions[] = {{"--links"}, {"--json"}};
 constexpr OptionSpec k115Options[] = {{"--line", "--line 需要指定线路"}, {"--verbose"}};
 constexpr OptionSpec kSendOptions[] = {{"--rpc", "--rpc 需要一个地址"}};
 constexpr OptionSpec kCheckOptions[] = {{"--json"}};
+constexpr OptionSpec kNativeHostOptions[] = {{"--install-user"}, {"--uninstall-user"}};
 
 constexpr Command kCommands[] = {
     {
@@ -90,6 +92,17 @@ constexpr Command kCommands[] = {
                        "每个输入一行 JSON 对象。全部可下载时退出状态为 0，否则为 1。",
         .options = kCheckOptions,
         .run = RunCheckCommand,
+    },
+    {
+        .name = "native-host",
+        .usage = "native-host [--install-user | --uninstall-user]",
+        .description = "浏览器扩展的本机程序：由浏览器启动，把扩展发来的链接交给 Kolvenar\n"
+                       "窗口（没有窗口时启动一个）。--install-user 为当前用户的 Chromium、\n"
+                       "Google Chrome 和 Firefox 写入本机消息清单（未作为软件包安装时），\n"
+                       "--uninstall-user 删除它们。",
+        .group = HelpGroup::Browser,
+        .options = kNativeHostOptions,
+        .run = RunNativeHostCommand,
     },
 };
 

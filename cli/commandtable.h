@@ -18,8 +18,9 @@ struct CommandIo {
 };
 
 /// Where a command's paragraph stands in the help: the commands on links and addresses
-/// first, then those that ask a netdisk service. The usage lines keep the table's order.
-enum class HelpGroup { Links, Netdisk };
+/// first, then those that ask a netdisk service, then the browser's. The usage lines keep
+/// the table's order.
+enum class HelpGroup { Links, Netdisk, Browser };
 
 /// One command of kolvenar-cli.
 struct Command {

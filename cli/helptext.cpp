@@ -10,16 +10,21 @@ namespace {
 /// A paragraph's lines start at this column, its command's name before the first.
 constexpr size_t kNameColumn = 9;
 
-constexpr HelpGroup kGroups[] = {HelpGroup::Links, HelpGroup::Netdisk};
+constexpr HelpGroup kGroups[] = {HelpGroup::Links, HelpGroup::Netdisk, HelpGroup::Browser};
 
 void AppendParagraph(const Command& command, std::string& help)
 {
     help += command.name;
-    help.append(kNameColumn > command.name.size() ? kNameColumn - command.name.size() : 1, ' ');
+    // A name too long for its column stands on a line of its own.
+    const bool nameApart = command.name.size() >= kNameColumn;
+    if (nameApart)
+        help.push_back('\n');
+    else
+        help.append(kNameColumn - command.name.size(), ' ');
     for (size_t start = 0; start <= command.description.size();) {
         const size_t end =
             std::min(command.description.find('\n', start), command.description.size());
-        if (start > 0)
+        if (start > 0 || nameApart)
             help.append(kNameColumn, ' ');
         help += command.description.substr(start, end - start);
         help.push_back('\n');

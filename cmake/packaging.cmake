@@ -45,4 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # Natively on Wayland desktops that offer data control (elsewhere Qt runs through X11);
 # bash reads the installed completion only through bash-completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, aria2, bash-completion")
+# The browsers' system-wide host manifests live in /etc: the package's own configuration.
+set(conffiles ${PROJECT_BINARY_DIR}/packaging/conffiles)
+file(WRITE ${conffiles}
+    "/etc/chromium/native-messaging-hosts/io.github.kolvenar.host.json\n"
+    "/etc/opt/chrome/native-messaging-hosts/io.github.kolvenar.host.json\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${conffiles})
 include(CPack)

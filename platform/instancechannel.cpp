@@ -181,14 +181,15 @@ std::string PathHash(std::string_view path)
 }
 
 Delivery HandUntil(const sockaddr_un& address, std::string_view utf8, Clock::time_point deadline,
-                   const LaunchTokens& launch)
+                   const LaunchTokens& launch, MessageKind kind)
 {
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0)
         return Delivery::Failed;
     if (!Connect(fd.get(), address, deadline))
         return errno == ENOENT || errno == ECONNREFUSED ? Delivery::NoInstance : Delivery::Failed;
-    const std::string message = utf8.size() <= kMaxTextBytes ? FrameMessage(utf8, launch) : "";
+    const std::string message =
+        utf8.size() <= kMaxTextBytes ? FrameMessage(utf8, launch, kind) : "";
     if (message.empty() || !WriteAll(fd.get(), message, deadline))
         return Delivery::Failed;
     switch (AwaitConfirmation(fd.get(), deadline)) {
@@ -200,7 +201,7 @@ Delivery HandUntil(const sockaddr_un& address, std::string_view utf8, Clock::tim
         // A window that does not know the tokens refuses the message whole, so it took
         // nothing: the text alone goes once more, within what is left of the time.
         if (FromBigEndian(std::string_view(message).substr(0, 4)) & kLaunchTokensFlag)
-            return HandUntil(address, utf8, deadline, {});
+            return HandUntil(address, utf8, deadline, {}, kind);
         return Delivery::Failed;
     case Answer::None:
         return Delivery::Failed;
@@ -238,7 +239,7 @@ std::string SocketPath(std::string_view runtimeDir, std::string_view waylandDisp
     return path + "kolvenar-" + session + ".socket";
 }
 
-std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch)
+std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch, MessageKind kind)
 {
     const auto usable = [](const std::string& token) {
         return IsUsableLaunchToken(token) ? std::string_view(token) : std::string_view();
@@ -246,8 +247,13 @@ std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch)
     const std::string_view token = usable(launch.activationToken);
     const std::string_view startupId = usable(launch.startupId);
     const bool withTokens = !token.empty() || !startupId.empty();
+    const bool withKind = kind != MessageKind::Text;
     std::string message =
-        BigEndian(static_cast<uint32_t>(utf8.size()) | (withTokens ? kLaunchTokensFlag : 0), 4);
+        BigEndian(static_cast<uint32_t>(utf8.size()) | (withTokens ? kLaunchTokensFlag : 0) |
+                      (withKind ? kMessageKindFlag : 0),
+                  4);
+    if (withKind)
+        message += static_cast<char>(kind);
     message += utf8;
     if (withTokens) {
         for (std::string_view field : {token, startupId}) {
@@ -264,7 +270,18 @@ Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeo
     const std::optional<sockaddr_un> address = Address(path);
     if (!address)
         return Delivery::NoInstance;
-    return HandUntil(*address, utf8, Clock::now() + std::chrono::milliseconds(timeoutMs), launch);
+    return HandUntil(*address, utf8, Clock::now() + std::chrono::milliseconds(timeoutMs), launch,
+                     MessageKind::Text);
+}
+
+Delivery HandMessageToRunning(const std::string& path, MessageKind kind, std::string_view payload,
+                              int timeoutMs, const LaunchTokens& launch)
+{
+    const std::optional<sockaddr_un> address = Address(path);
+    if (!address)
+        return Delivery::NoInstance;
+    return HandUntil(*address, payload, Clock::now() + std::chrono::milliseconds(timeoutMs), launch,
+                     kind);
 }
 
 int ListenAt(const std::string& path)
@@ -328,7 +345,7 @@ Claimed HandOverOrListen(const std::string& path, std::string_view utf8, int tim
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const bool mine = lock.tryLock();
-        switch (HandUntil(*address, utf8, deadline, launch)) {
+        switch (HandUntil(*address, utf8, deadline, launch, MessageKind::Text)) {
         case Delivery::Delivered:
             lock.release();
             return {Claim::HandedOver};
@@ -373,12 +390,27 @@ MessageReader::State MessageReader::feed(std::string_view bytes)
             const uint32_t header = FromBigEndian(m_field);
             m_field.clear();
             m_withTokens = (header & kLaunchTokensFlag) != 0;
-            m_length = header & ~kLaunchTokensFlag;
+            m_withKind = (header & kMessageKindFlag) != 0;
+            m_length = header & ~(kLaunchTokensFlag | kMessageKindFlag);
             if (m_length > kMaxTextBytes) {
                 m_state = State::Refused;
                 break;
             }
             m_text.reserve(m_length);
+            m_stage = m_withKind ? Stage::Kind : Stage::Text;
+            break;
+        }
+        case Stage::Kind: {
+            if (!Fill(m_field, 1, bytes))
+                return m_state;
+            const std::optional<MessageKind> kind = KnownMessageKind(m_field[0]);
+            m_field.clear();
+            // A kind this window does not know is refused whole, never shown as a text.
+            if (!kind || *kind == MessageKind::Text) {
+                m_state = State::Refused;
+                break;
+            }
+            m_kind = *kind;
             m_stage = Stage::Text;
             break;
         }
@@ -418,6 +450,7 @@ MessageReader::State MessageReader::feed(std::string_view bytes)
     if (m_state == State::Refused) {
         m_text.clear();
         m_launch = {};
+        m_kind = MessageKind::Text;
     }
     return m_state;
 }

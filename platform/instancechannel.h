@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/handedmessage.h"
 #include "platform/launchtokens.h"
 
 #include <cstddef>
@@ -46,6 +47,11 @@ enum class Delivery {
 /// (one from before they were carried) is handed the text once more without them.
 Delivery HandToRunning(const std::string& path, std::string_view utf8, int timeoutMs,
                        const LaunchTokens& launch = {});
+
+/// HandToRunning of a message of another kind than a later start's text (its payload as
+/// HandedMessage describes it); MessageKind::Text is HandToRunning itself.
+Delivery HandMessageToRunning(const std::string& path, MessageKind kind, std::string_view payload,
+                              int timeoutMs, const LaunchTokens& launch = {});
 
 /// A listening socket at `path` (non-blocking, close-on-exec, only the user may connect):
 /// a socket file nobody answers on is taken over. -1 when another window listens there
@@ -99,30 +105,38 @@ bool PeerIsSameUser(int fd);
 
 /// Set in a message's length header when the launch's tokens follow its text.
 inline constexpr uint32_t kLaunchTokensFlag = uint32_t{1} << 31;
+/// Set in a message's length header when one byte, its MessageKind, follows the header,
+/// before the text. A later start's text never carries it, so its message stays as it was.
+inline constexpr uint32_t kMessageKindFlag = uint32_t{1} << 30;
 
 /// One message as it arrives: a 4-byte big-endian length, then that many bytes of UTF-8.
-/// With kLaunchTokensFlag in the length, the text is followed by the activation token and
-/// the startup id, each a 2-byte big-endian length and its bytes (empty when absent).
+/// With kMessageKindFlag in the length, a kind byte comes first. With kLaunchTokensFlag,
+/// the text is followed by the activation token and the startup id, each a 2-byte
+/// big-endian length and its bytes (empty when absent).
 class MessageReader {
 public:
     enum class State { NeedMore, Done, Refused };
 
-    /// Takes bytes as they arrive. Refused for a length over kMaxTextBytes or bytes after
-    /// the message; the text is then never given. A token that is not usable is dropped
-    /// and the text still given.
+    /// Takes bytes as they arrive. Refused for a length over kMaxTextBytes, a kind this
+    /// window does not know or bytes after the message; the text is then never given. A token that
+    /// is not usable is dropped and the text still given.
     State feed(std::string_view bytes);
     State state() const { return m_state; }
     /// The text once Done.
     const std::string& text() const { return m_text; }
+    /// What the text is once Done: a later start's text, or a payload of another kind.
+    MessageKind kind() const { return m_kind; }
     /// The launch's usable tokens once Done.
     const LaunchTokens& launch() const { return m_launch; }
 
 private:
-    enum class Stage { Header, Text, TokenLength, Token, StartupIdLength, StartupId, End };
+    enum class Stage { Header, Kind, Text, TokenLength, Token, StartupIdLength, StartupId, End };
 
     State m_state = State::NeedMore;
     Stage m_stage = Stage::Header;
     bool m_withTokens = false;
+    bool m_withKind = false;
+    MessageKind m_kind = MessageKind::Text;
     size_t m_length = 0; // of the text or token being read
     std::string m_field; // a header or token being read
     std::string m_text;
@@ -136,6 +150,7 @@ inline constexpr char kRefusal = '\x15';
 
 /// The message for `utf8`: its length header and the bytes, and the launch's tokens when
 /// it has usable ones (one that is not usable is sent empty).
-std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch = {});
+std::string FrameMessage(std::string_view utf8, const LaunchTokens& launch = {},
+                         MessageKind kind = MessageKind::Text);
 
 } // namespace kolvenar::instance

@@ -35,12 +35,33 @@ BatchView* BatchOffer::view() const
     return m_view;
 }
 
+void BatchOffer::ensureView()
+{
+    if (m_view)
+        return;
+    m_view = new BatchView(m_services.view, &m_services.window);
+    m_view->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void BatchOffer::openViewWith(const QString& text, const QString& pageTitle, const QString& pageUrl)
+{
+    ensureView();
+    m_view->setSourceText(text);
+    QString caption = QStringLiteral("批量链接");
+    const QString page = pageTitle.isEmpty() ? pageUrl
+                         : pageUrl.isEmpty() ? pageTitle
+                                             : pageTitle + QStringLiteral(" — ") + pageUrl;
+    if (!page.isEmpty())
+        caption += QStringLiteral("：") + page;
+    m_view->setWindowTitle(caption);
+    m_view->show();
+    m_view->raise();
+    m_view->activateWindow();
+}
+
 void BatchOffer::openView()
 {
-    if (!m_view) {
-        m_view = new BatchView(m_services.view, &m_services.window);
-        m_view->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    ensureView();
     // With no source, what the user pasted into an open view stays.
     if (m_source.place == BatchSource::Place::Clipboard)
         m_view->setSourceText(m_services.view.clipboard.text());

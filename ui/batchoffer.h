@@ -45,10 +45,15 @@ public:
 
     /// Opens the batch view (or brings it forward) with the text of the current source.
     void openView();
+    /// Opens the batch view (or brings it forward) with `text`, a page's links, its title
+    /// and address in the view's caption.
+    void openViewWith(const QString& text, const QString& pageTitle, const QString& pageUrl);
     /// The batch view, once it has been opened.
     BatchView* view() const;
 
 private:
+    void ensureView();
+
     BatchOfferServices m_services;
     BatchWatch m_watch;
     BatchSource m_source;

@@ -493,10 +493,22 @@ bool Form1::takeHandedText(const QString& text)
 
 void Form1::handOff(int box)
 {
-    const std::u16string boxText = m_text[box - 1]->text().toStdU16String();
+    handOffText(box > 1 ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
+                m_text[box - 1]->text().toStdU16String());
+}
+
+void Form1::handOffLink(const QString& text)
+{
+    const std::u16string handed(TrimWhiteSpace(text.toStdU16String()));
+    LinkFormat format;
+    handOffText(RecognizeLink(handed, format) ? std::optional(format) : std::nullopt, handed);
+}
+
+void Form1::handOffText(std::optional<LinkFormat> format, const std::u16string& boxText)
+{
     const std::u16string text1Read = m_text1Read.toStdU16String();
     const HandOffPlan plan = PlanHandOff({
-        .boxFormat = box > 1 ? std::optional(kBoxFormats[box - 2]) : std::nullopt,
+        .boxFormat = format,
         .boxText = boxText,
         .handlerFor =
             [this](std::u16string_view text) {

@@ -64,6 +64,11 @@ public:
     /// coming back to it (an entry for the scheme that starts Kolvenar under another name):
     /// it is dropped, and false returned.
     bool takeHandedText(const QString& text);
+    /// A link or real address handed in to be downloaded: handed off as the buttons hand
+    /// off their box (aria2 when it is set up, else the program for its scheme).
+    void handOffLink(const QString& text);
+    /// The offer of many links at once, which opens the batch view.
+    BatchOffer* batchOffer() const { return m_batchOffer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +94,7 @@ private:
     void writeBoard(const AddressBoard& board);
     TickState tickState() const;
     void handOff(int box);
+    void handOffText(std::optional<LinkFormat> format, const std::u16string& boxText);
     void copyBox(QLineEdit* box);
     void clearClipboard();
     void clearBoxes();

@@ -28,7 +28,8 @@ constexpr int kMaxConnections = 8;
 /// One connection of a later start: reads its message, confirms, closes.
 class Connection final : public QObject {
 public:
-    using Deliver = std::function<void(const QString&, const instance::LaunchTokens&)>;
+    using Deliver = std::function<void(instance::MessageKind, const std::string&,
+                                       const instance::LaunchTokens&)>;
 
     Connection(int fd, SingleInstance* owner, Deliver deliver)
         : QObject(owner), m_fd(fd), m_deliver(std::move(deliver)),
@@ -60,7 +61,8 @@ private:
             return;
         case instance::MessageReader::State::Done:
             const QString text = QString::fromUtf8(m_reader.text());
-            if (static_cast<size_t>(text.size()) > instance::kMaxTextCharacters) {
+            if (m_reader.kind() == instance::MessageKind::Text &&
+                static_cast<size_t>(text.size()) > instance::kMaxTextCharacters) {
                 ::send(m_fd, &instance::kRefusal, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 finish();
                 return;
@@ -72,7 +74,7 @@ private:
                 ::send(m_fd, &instance::kAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
             finish();
             if (confirmed)
-                m_deliver(text, launch);
+                m_deliver(m_reader.kind(), m_reader.text(), launch);
             return;
         }
     }
@@ -163,8 +165,13 @@ void SingleInstance::acceptConnections()
             continue;
         }
         auto* connection = new Connection(
-            fd, this, [this](const QString& text, const instance::LaunchTokens& launch) {
-                emit textReceived(text, launch);
+            fd, this,
+            [this](instance::MessageKind kind, const std::string& bytes,
+                   const instance::LaunchTokens& launch) {
+                if (kind == instance::MessageKind::Text)
+                    emit textReceived(QString::fromUtf8(bytes), launch);
+                else
+                    emit messageReceived(kind, QByteArray::fromStdString(bytes), launch);
             });
         ++m_connections;
         connect(connection, &QObject::destroyed, this, &SingleInstance::connectionEnded);

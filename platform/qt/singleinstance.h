@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/handedmessage.h"
 #include "platform/launchtokens.h"
 
 #include <QObject>
@@ -51,6 +52,9 @@ public:
 signals:
     /// A later start's text, valid UTF-8 or not, as a text, and its launch's usable tokens.
     void textReceived(const QString& text, const kolvenar::instance::LaunchTokens& launch);
+    /// A message of another kind (a download, a page's links), its payload as it came.
+    void messageReceived(kolvenar::instance::MessageKind kind, const QByteArray& payload,
+                         const kolvenar::instance::LaunchTokens& launch);
 
 private:
     void acceptConnections();

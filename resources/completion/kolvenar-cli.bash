@@ -6,7 +6,7 @@ _kolvenar_cli()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="decode encode convert extract 115 nami send check --help --version"
+    local commands="decode encode convert extract 115 nami send check native-host --help --version"
 
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -51,6 +51,9 @@ _kolvenar_cli()
         ;;
     check)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))
+        ;;
+    native-host)
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--install-user --uninstall-user --help" -- "$cur"))
         ;;
     esac
 }

@@ -407,7 +407,10 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         // The line ends of the input.
         "CR", "LF",
         // aria2's own names: its settings, its option and its download ids.
-        "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID"};
+        "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID",
+        // The browser extension's host, its options and the browsers it serves.
+        "native", "host", "install", "uninstall", "user", "Kolvenar", "Chromium", "Google",
+        "Chrome", "Firefox"};
     const std::string help = run({"--help"}).out;
     std::set<std::string> strangers;
     std::string word;

@@ -153,6 +153,63 @@ TEST(MessageReader, WithoutTokensTheMessageIsAsItWas)
     EXPECT_EQ(reader.launch(), (LaunchTokens{"ok", ""}));
 }
 
+TEST(MessageReader, KindsOtherThanTextCarryTheirByte)
+{
+    const std::string link = "thunder://QUFodHRwOi8vZXhhbXBsZS5jb20vYS56aXBaWg==";
+    const std::string batch = EncodeBatch({{link, "ftp://127.0.0.1/b.iso"}, "页", "http://x/"});
+    const uint32_t kind = kMessageKindFlag;
+    struct Row {
+        const char* name;
+        std::string bytes;
+        MessageReader::State state;
+        MessageKind kind;
+        std::string text;
+    };
+    using S = MessageReader::State;
+    const Row rows[] = {
+        {"a download", FrameMessage(link, {}, MessageKind::Download), S::Done,
+         MessageKind::Download, link},
+        {"a batch", FrameMessage(batch, {}, MessageKind::Batch), S::Done, MessageKind::Batch,
+         batch},
+        {"a batch with tokens", FrameMessage(batch, {"tok", ""}, MessageKind::Batch), S::Done,
+         MessageKind::Batch, batch},
+        {"a kind nobody knows", Header(kind | 1) + "\x7f" + "a", S::Refused, MessageKind::Text, ""},
+        {"the text kind named", Header(kind | 1) + std::string(1, '\0') + "a", S::Refused,
+         MessageKind::Text, ""},
+        {"a kind too long", Header(kind | uint32_t(kMaxTextBytes + 1)), S::Refused,
+         MessageKind::Text, ""},
+        {"half a kind message", FrameMessage(link, {}, MessageKind::Download).substr(0, 5),
+         S::NeedMore, MessageKind::Download, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const MessageReader& reader : ReadWholeAndBytewise(row.bytes)) {
+            EXPECT_EQ(reader.state(), row.state);
+            EXPECT_EQ(reader.kind(), row.kind);
+            EXPECT_EQ(reader.text(), row.text);
+        }
+    }
+    // A later start's text goes as it always went: no kind byte, no flag.
+    EXPECT_EQ(FrameMessage(link, {}, MessageKind::Text),
+              Header(static_cast<uint32_t>(link.size())) + link);
+}
+
+TEST(BatchPayload, RoundTripsAndRefusesWhatItCannotCarry)
+{
+    const BatchPayload batch{{"thunder://QUFaWg==", "magnet:?xt=urn:btih:0"}, "下载页", ""};
+    EXPECT_EQ(DecodeBatch(EncodeBatch(batch)), batch);
+    EXPECT_EQ(EncodeBatch({{}, "t", "u"}), "");
+    EXPECT_EQ(EncodeBatch({{"a"}, std::string("t\0x", 3), "u"}), "");
+    EXPECT_EQ(EncodeBatch({{""}, "t", "u"}), "");
+    for (std::string_view bad :
+         {std::string_view(""), std::string_view("t\0u\0", 4), std::string_view("t\0u\0a", 5),
+          std::string_view("t\0u\0a\0\0", 7)}) {
+        SCOPED_TRACE(std::string(bad));
+        EXPECT_EQ(DecodeBatch(bad), std::nullopt);
+    }
+    EXPECT_EQ(KnownMessageKind('\x03'), std::nullopt);
+}
+
 TEST(LaunchTokens, OnlyPrintableAsciiOfBoundedLength)
 {
     struct Row {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "ui/handedmessages.h"
+
+#include "ui/batchoffer.h"
+#include "ui/form1.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kolvenar {
+
+bool TakeHandedMessage(Form1& window, instance::MessageKind kind, const QByteArray& payload)
+{
+    switch (kind) {
+    case instance::MessageKind::Text:
+        return window.takeHandedText(QString::fromUtf8(payload));
+    case instance::MessageKind::Download:
+        if (payload.isEmpty())
+            return false;
+        window.handOffLink(QString::fromUtf8(payload));
+        return true;
+    case instance::MessageKind::Batch: {
+        const std::optional<instance::BatchPayload> batch =
+            instance::DecodeBatch(payload.toStdString());
+        if (!batch)
+            return false;
+        QStringList links;
+        for (const std::string& link : batch->links)
+            links << QString::fromStdString(link);
+        window.batchOffer()->openViewWith(links.join(QLatin1Char('\n')),
+                                          QString::fromStdString(batch->title),
+                                          QString::fromStdString(batch->url));
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace kolvenar

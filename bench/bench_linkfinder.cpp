@@ -3,7 +3,7 @@
 // `kolvenar-cli extract` as a whole process over one million links in 100 MB of text.
 #include "core/linkbatch.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 #include "processpair.h"
 

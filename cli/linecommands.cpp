@@ -6,8 +6,8 @@
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 #include "json/jsonwriter.h"
 

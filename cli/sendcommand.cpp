@@ -7,7 +7,7 @@
 #include "cli/printabletext.h"
 #include "cli/usage.h"
 #include "cli/usageerror.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "handoff/aria2client.h"
 #include "handoff/originalbytes.h"
 #include "platform/codepage.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/base64.h"
 
-#include "platform/asciitext.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 
 #include <array>

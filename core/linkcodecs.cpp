@@ -3,8 +3,8 @@
 
 #include "core/base64.h"
 #include "core/payloadtext.h"
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "json/jsonwriter.h"
 
-#include "platform/utf8sequence.h"
+#include "text/utf8sequence.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

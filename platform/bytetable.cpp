@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bytetable.h"
 
-#include "platform/asciitext.h"
-#include "platform/utf8sequence.h"
+#include "text/asciitext.h"
+#include "text/utf8sequence.h"
 
 #include <cerrno>
 #if defined(__SSE2__)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/printabletext.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

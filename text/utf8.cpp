@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "core/utf8.h"
+#include "text/utf8.h"
 
-#include "platform/asciitext.h"
-#include "platform/utf8sequence.h"
+#include "text/asciitext.h"
+#include "text/utf8sequence.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -10,7 +10,7 @@
 
 // Scanning loops of the JSON reader, eight code units at a time where SSE2 is there. Each gives
 // the first position from @p pos on (at most @p size) whose unit the caller must look at.
-namespace kolvenar::jsonscan {
+namespace kolvenar::textscan {
 
 #if defined(__SSE2__)
 inline unsigned firstSet(unsigned mask) noexcept
@@ -118,4 +118,4 @@ inline std::size_t FindEqual32(const std::uint32_t* values, std::size_t pos, std
     return pos;
 }
 
-} // namespace kolvenar::jsonscan
+} // namespace kolvenar::textscan

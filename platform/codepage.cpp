@@ -4,7 +4,7 @@
 #include "text/utf8.h"
 #include "text/asciitext.h"
 #include "platform/bytetable.h"
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
 #include <algorithm>
 #include <bit>

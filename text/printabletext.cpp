@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
 #include "text/utf8.h"
 

@@ -6,7 +6,7 @@
 #include "text/keyedhash.h"
 #include "json/jsonmessages.h"
 #include "json/jsonnumber.h"
-#include "text/textscan.h"
+#include "text/simd/unitscan.h"
 
 #include <bit>
 #include <cstring>

@@ -1,35 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/simd/asciirun.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace kolvenar {
-
-/// Copies the blocks of eight ASCII units at the front of `units` (`count` of them) to `out`
-/// as bytes, up to the first block holding another unit; gives how many it copied. Runs of
-/// ASCII in text beyond it go eight units a step this way.
-inline std::size_t CopyAsciiBlocks(const char16_t* units, std::size_t count, char* out)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(v, 7), _mm_setzero_si128())) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
-    }
-#else
-    (void)units;
-    (void)count;
-    (void)out;
-#endif
-    return i;
-}
 
 /// True when every character is below 0x80. Branch-free, so the compiler vectorises it.
 inline bool IsAscii(std::u16string_view text)

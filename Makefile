@@ -5,6 +5,11 @@
 JOBS      ?= $(shell nproc)
 RELEASE   := build/release
 TESTBUILD := build/test
+# The Qt-free text, JSON, core and code-page unit tests once more with the plain twins of the
+# speed kernels alone (-DKOLVENAR_SIMD=OFF), which no other configuration compiles.
+PLAINBUILD := build/test-plain
+PLAINTESTS := tests/text/simd_test tests/json/json_test tests/core/core_test \
+              tests/platform/codepage_test tests/platform/textinbytes_test tests/cli/printabletext_test
 BENCHBUILD := build/bench
 FUZZBUILD := build/fuzz
 DEBBUILD  := build/deb
@@ -22,6 +27,12 @@ run: build
 
 test:
 	scripts/install-deps test
+	cmake -S . -B $(PLAINBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVENAR_SANITIZE=ON \
+	      -DKOLVENAR_BUILD_UI=OFF -DKOLVENAR_SIMD=OFF
+	cmake --build $(PLAINBUILD) -j $(JOBS) --target $(notdir $(PLAINTESTS))
+	for t in $(PLAINTESTS); do \
+	    KOLVENAR_CONFIG=$(CURDIR)/tests/kolvenar-test.conf $(PLAINBUILD)/$$t --gtest_brief=1 || exit 1; \
+	done
 	cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVENAR_SANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)

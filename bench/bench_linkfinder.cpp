@@ -4,7 +4,7 @@
 // its own and against `grep -c` counting the lines that hold a scheme's "://" in turn.
 #include "core/linkbatch.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 #include "processpair.h"
 

@@ -6,7 +6,7 @@
 #include "cli/usageerror.h"
 #include "core/linkcheckbatch.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "handoff/originalbytes.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"

@@ -2,7 +2,7 @@
 #include "cli/linereader.h"
 
 #include "core/conversioncycle.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "cli/linkscheme.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "handoff/handoffscheme.h"
 #include "handoff/originalbytes.h"
 #include "json/json.h"

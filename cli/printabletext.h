@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
 #include <string_view>
 

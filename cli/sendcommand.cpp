@@ -5,7 +5,7 @@
 #include "cli/linkscheme.h"
 #include "cli/printabletext.h"
 #include "cli/usageerror.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "handoff/aria2client.h"
 #include "handoff/originalbytes.h"
 #include "platform/codepage.h"

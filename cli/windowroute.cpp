@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/windowroute.h"
 
-#include "platform/instancechannel.h"
+#include "platform/instance/instancechannel.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/handedmessage.h"
+#include "platform/instance/handedmessage.h"
 
 #include <string>
 #include <string_view>

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "core/base64.h"
 
-#include "platform/asciitext.h"
 #include "platform/codepage.h"
+#include "text/asciitext.h"
 
+#include "text/simd/simd.h"
 #include <array>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#if KOLVENAR_SIMD_X86
 #include <immintrin.h> // SSSE3 and AVX2, each used where the processor has it
 #endif
 #include <bit>
@@ -93,8 +91,7 @@ size_t EncodedSize(size_t size)
 /// chars, or as UTF-16 units one byte each (then `highBits` collects the bytes' top bits
 /// so the caller knows whether they were all ASCII). `Unit` is a byte, or a UTF-16 unit
 /// below 0x80.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) &&                             \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if KOLVENAR_SIMD_X86
 #define KOLVENAR_BASE64_SSSE3 1
 /// The values of 16 symbol bytes with SSSE3's byte shuffles: two nibble tables say which
 /// bytes are symbols and a third what to add to each; anything else counts 63.
@@ -328,7 +325,7 @@ std::pair<size_t, bool> ScanData(std::string_view symbols)
 
 std::pair<size_t, bool> ScanData(std::u16string_view symbols)
 {
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
     // One pass for both: links are long runs of symbols with the "=" near the end.
     const char16_t* p = symbols.data();
     const size_t size = symbols.size();

@@ -2,10 +2,10 @@
 #include "core/bytelinkscanner.h"
 
 #include "core/linkrules.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/bytetable.h"
 #include "platform/codepage.h"
-#include "platform/utf8sequence.h"
+#include "text/utf8sequence.h"
 
 #include <cstring>
 

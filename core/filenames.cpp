@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/filenames.h"
 
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 
 #include <cctype>

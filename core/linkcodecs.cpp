@@ -3,18 +3,16 @@
 
 #include "core/base64.h"
 #include "core/payloadtext.h"
-#include "core/utf8.h"
-#include "platform/asciitext.h"
 #include "platform/codepage.h"
+#include "text/asciitext.h"
+#include "text/utf8.h"
 
+#include "text/simd/simd.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <type_traits>
 #include <utility>
 
@@ -183,7 +181,7 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
     // passed with one branch; the block that holds the end is searched one by one.
     constexpr size_t kBlock = 16;
     size_t end = 0;
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
     // The same sixteen bytes or eight units a step; values from 0x80 (bytes) or 0x8000
     // (units) compare as negative and stop it, as they must.
     for (; end + kBlock <= payload.size(); end += kBlock) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/safefilename.h"
 
-#include "platform/asciitext.h"
-#include "platform/utf8sequence.h"
+#include "text/asciitext.h"
+#include "text/utf8sequence.h"
 
 namespace kolvenar {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/seentexts.h"
 
-#include "json/jsonhash.h"
+#include "text/keyedhash.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,7 +22,7 @@ std::u16string_view Kept(std::u16string_view text)
 std::uint32_t SeenTexts::hashOf(std::u16string_view text)
 {
     // The dictionary keys' hash, keyed with the process's random key.
-    return HashJsonKey(Kept(text));
+    return HashTextKey(Kept(text));
 }
 
 bool SeenTexts::insert(std::u16string_view text)

@@ -3,7 +3,7 @@
 // its "&amp;" read as "&"), none twice, each of its format; and every one decodes or is
 // marked as not decodable, without a crash.
 #include "core/linkbatch.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // come back from every format they are encoded into.
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 
 #include <cstdint>

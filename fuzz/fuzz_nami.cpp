@@ -3,7 +3,7 @@
 // taken as the answer's Content-Type, the rest as its body.
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
-#include "platform/urlcanonicalize.h"
+#include "platform/net/urlcanonicalize.h"
 #include "resolvers/namiextract.h"
 
 #include <cstddef>

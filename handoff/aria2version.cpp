@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/aria2version.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/httpclient.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"

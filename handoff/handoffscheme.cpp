@@ -2,7 +2,7 @@
 #include "handoff/handoffscheme.h"
 
 #include "core/linkcodecs.h"
-#include "handoff/urischeme.h"
+#include "platform/desktop/urischeme.h"
 
 #include <optional>
 #include <string>

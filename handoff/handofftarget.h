@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace kolvenar {
+#include "platform/desktop/schemehandler.h"
 
-/// What the desktop has registered for the scheme of a text.
-enum class SchemeHandler {
-    None,     // nothing: handing the text over would have no effect, or start a browser
-    Other,    // a program other than Kolvenar
-    Kolvenar, // Kolvenar itself: handing the text over would only bring it back
-};
+namespace kolvenar {
 
 /// Which kind of box a hand-off button passes on.
 enum class HandOffBox {

@@ -2,8 +2,8 @@
 #include "handoff/originalbytes.h"
 
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 
 namespace kolvenar {

@@ -9,9 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/simd/simd.h"
 
 /// Number runs of the JSON reader: the characters "+-0123456789.eE", converted as a whole with
 /// "." as the decimal point whatever the locale.
@@ -53,7 +51,7 @@ inline std::uint32_t EightDigits(std::uint64_t bytes) noexcept
 inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t size,
                               std::uint64_t& mantissa) noexcept
 {
-#if defined(__SSE2__) && defined(__x86_64__) // the 64-bit move out of a vector register
+#if KOLVENAR_SIMD_SSE2_64 // the 64-bit move out of a vector register
     const __m128i zero = _mm_set1_epi16('0');
     const __m128i nine = _mm_set1_epi16(9);
     while (pos + 8 <= size) {
@@ -82,7 +80,7 @@ inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t
     return pos;
 }
 
-#if defined(__SIZEOF_INT128__)
+#if KOLVENAR_SIMD_INT128
 namespace detail {
 
 /// 5^q for q from -27 to 27 as 128 bits with the top bit set: 5^q itself, shifted (exact, as 5^27
@@ -140,7 +138,7 @@ inline constexpr auto kFivePowers = [] {
 /// enough for every m. Gives false (for the caller's general way) outside them.
 inline bool EiselLemire(std::uint64_t mantissa, int q, double& number) noexcept
 {
-#if defined(__SIZEOF_INT128__)
+#if KOLVENAR_SIMD_INT128
     if (mantissa == 0 || q < detail::kSmallestFivePower || q > detail::kLargestFivePower)
         return false;
     const detail::FivePower& power =

@@ -3,10 +3,10 @@
 #include "json/json.h"
 #include "json/jsonarena.h"
 #include "json/jsonerrortext.h"
-#include "json/jsonhash.h"
+#include "text/keyedhash.h"
 #include "json/jsonmessages.h"
 #include "json/jsonnumber.h"
-#include "json/jsonscan.h"
+#include "text/simd/unitscan.h"
 
 #include <bit>
 #include <cstring>
@@ -23,7 +23,7 @@ class JsonTreeBuilder {
 public:
     JsonTreeBuilder(std::u16string_view text, JsonArena& arena, JsonErrorText& errors)
         : m_text(text.data()), m_size(text.size()), m_arena(arena), m_errors(errors),
-          m_hashKey(ProcessJsonHashKey())
+          m_hashKey(ProcessTextHashKey())
     {
     }
 
@@ -117,7 +117,7 @@ private:
     void skipLineBreakAndIndentation() noexcept
     {
         if (m_pos < m_size && m_text[m_pos] == u'\n')
-            m_pos = jsonscan::SkipSpaces(m_text, m_pos + 1, m_size);
+            m_pos = textscan::SkipSpaces(m_text, m_pos + 1, m_size);
     }
     static std::u16string_view describe(Outcome raised) noexcept
     {
@@ -143,7 +143,7 @@ private:
     Outcome m_raised = Outcome::Ok;
     JsonArena& m_arena;
     JsonErrorText& m_errors;
-    const JsonHashKey& m_hashKey;
+    const TextHashKey& m_hashKey;
 
     // Members and items of the containers being read, innermost on top; a container moves its
     // own into the arena in one piece when it ends.
@@ -206,7 +206,7 @@ void JsonTreeBuilder::skipFillerRun() noexcept
     while (pos < m_size) {
         const char16_t c = m_text[pos];
         if (c == u' ' || c == u'\n')
-            pos = jsonscan::SkipSpaces(m_text, pos + 1, m_size);
+            pos = textscan::SkipSpaces(m_text, pos + 1, m_size);
         else if (c == u'\r' || c == u'\t' || c == u'(' || c == u')')
             ++pos;
         else
@@ -340,12 +340,12 @@ JsonValue JsonTreeBuilder::ReadObject(unsigned depth)
 inline bool JsonTreeBuilder::isDuplicate(std::size_t base, std::u16string_view key, unsigned depth,
                                          std::uint32_t& hash)
 {
-    hash = HashJsonKey(key, m_hashKey);
+    hash = HashTextKey(key, m_hashKey);
     const std::size_t count = m_members.size() - base;
     if (count < Dictionary::kLinearLimit) {
         const std::size_t end = m_hashes.size();
-        for (std::size_t i = jsonscan::FindEqual32(m_hashes.data(), base, end, hash); i < end;
-             i = jsonscan::FindEqual32(m_hashes.data(), i + 1, end, hash)) {
+        for (std::size_t i = textscan::FindEqual32(m_hashes.data(), base, end, hash); i < end;
+             i = textscan::FindEqual32(m_hashes.data(), i + 1, end, hash)) {
             if (m_members[i].key() == key)
                 return true;
         }
@@ -466,7 +466,7 @@ inline JsonTreeBuilder::Key JsonTreeBuilder::ReadKey()
     // The common key: quoted, nothing inside that the rules drop or treat apart, then ":".
     if (m_pos < m_size && (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'')) {
         const char16_t quote = m_text[m_pos];
-        const std::size_t end = jsonscan::FindKeyStop(m_text, m_pos + 1, m_size);
+        const std::size_t end = textscan::FindKeyStop(m_text, m_pos + 1, m_size);
         if (end < m_size && m_text[end] == quote) {
             const std::u16string_view key(m_text + m_pos + 1, end - m_pos - 1);
             m_pos = end + 1;
@@ -535,7 +535,7 @@ JsonValue JsonTreeBuilder::ReadString()
     const char16_t quote = m_text[m_pos];
     ++m_pos;
     // Most strings hold no escape: they are copied straight from the text.
-    const std::size_t stop = jsonscan::FindStringStop(m_text, m_pos, m_size, quote);
+    const std::size_t stop = textscan::FindStringStop(m_text, m_pos, m_size, quote);
     if (stop < m_size && m_text[stop] == quote) {
         const std::u16string_view text(m_text + m_pos, stop - m_pos);
         m_pos = stop + 1;
@@ -543,7 +543,7 @@ JsonValue JsonTreeBuilder::ReadString()
     }
     m_string.clear();
     while (m_pos < m_size) {
-        const std::size_t end = jsonscan::FindStringStop(m_text, m_pos, m_size, quote);
+        const std::size_t end = textscan::FindStringStop(m_text, m_pos, m_size, quote);
         m_string.Append(std::u16string_view(m_text + m_pos, end - m_pos));
         m_pos = end;
         if (m_pos >= m_size)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "json/json.h"
 #include "json/jsonarena.h"
-#include "json/jsonhash.h"
+#include "text/keyedhash.h"
 
 #include <utility>
 
@@ -65,7 +65,7 @@ const Collection* JsonValue::collection() const noexcept
 
 const JsonValue* Dictionary::find(std::u16string_view key) const noexcept
 {
-    const std::uint32_t hash = HashJsonKey(key);
+    const std::uint32_t hash = HashTextKey(key);
     if (m_index == nullptr) {
         for (const Member& member : *this) {
             if (member.m_hash == hash && member.key() == key)

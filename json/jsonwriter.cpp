@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "json/jsonwriter.h"
 
-#include "platform/utf8sequence.h"
+#include "text/utf8sequence.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/simd/simd.h"
 #include <cstring>
 
 namespace kolvenar {
@@ -84,7 +82,7 @@ void AppendJsonString(std::u16string_view text, std::string& out)
     char*& dst = sink.dst();
     size_t i = 0;
     while (i < n) {
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
         // Eight units a step while they are plain ASCII (0x20 to 0x7E, no quote, no
         // backslash): they are copied as bytes. Units from 0x8000 compare as negative.
         for (; i + 8 <= n; i += 8) {
@@ -133,7 +131,7 @@ void AppendJsonString(std::string_view utf8, std::string& out)
     char*& dst = sink.dst();
     size_t i = 0;
     while (i < n) {
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
             const __m128i plain =

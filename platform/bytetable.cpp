@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bytetable.h"
 
-#include "platform/asciitext.h"
-#include "platform/utf8sequence.h"
+#include "text/asciitext.h"
+#include "text/utf8sequence.h"
 
+#include "text/simd/simd.h"
 #include <cerrno>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kolvenar {
 
@@ -130,7 +128,7 @@ Unit* ByteTable::read(std::string_view bytes, Unit* out, Put put) const
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
         // Runs of ASCII, sixteen bytes a step, read as themselves: no byte of one is a lead.
         while (m_asciiReadAsItself && i + 16 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/bytetable.h"
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/settings.h"
 
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/textinbytes.h"
-#include "platform/urlcanonicalize.h"
+#include "platform/net/urlcanonicalize.h"
 #include "resolvers/answerbounds.h"
 #include "resolvers/answertext.h"
 

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/echosocket.h"
-#include "platform/hostresolver.h"
+#include "platform/net/echosocket.h"
+#include "platform/net/hostresolver.h"
 #include "platform/messagebox.h"
-#include "platform/socketlayer.h"
-#include "platform/tcpprobe.h"
+#include "platform/net/socketlayer.h"
+#include "platform/net/tcpprobe.h"
 
 namespace kolvenar {
 

@@ -2,7 +2,7 @@
 #include "ui/batchview.h"
 
 #include "core/seentexts.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "handoff/originalbytes.h"
 #include "platform/messagebox.h"
 #include "platform/qt/clipboard.h"

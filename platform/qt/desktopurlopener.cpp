@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/desktopurlopener.h"
 
-#include "handoff/urischeme.h"
+#include "platform/desktop/urischeme.h"
 
 #include <QProcess>
 #include <QStringList>

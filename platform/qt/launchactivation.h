@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/launchtokens.h"
+#include "platform/instance/launchtokens.h"
 
 class QWidget;
 

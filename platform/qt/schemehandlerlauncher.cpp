@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/schemehandlerlauncher.h"
 
-#include "handoff/ownhandler.h"
-#include "handoff/urischeme.h"
-#include "platform/gioapps.h"
+#include "platform/desktop/ownhandler.h"
+#include "platform/desktop/urischeme.h"
+#include "platform/desktop/gioapps.h"
 #include "platform/qt/portaluriopener.h"
 
 #include <QFile>

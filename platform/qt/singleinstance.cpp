@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/singleinstance.h"
 
-#include "platform/instancechannel.h"
+#include "platform/instance/instancechannel.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/handedmessage.h"
-#include "platform/launchtokens.h"
+#include "platform/instance/handedmessage.h"
+#include "platform/instance/launchtokens.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "handoff/handofftarget.h"
+#include "platform/desktop/schemehandler.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/x11startupsequence.h"
 
-#include "platform/startupnotification.h"
+#include "platform/instance/startupnotification.h"
 
 #include <QGuiApplication>
 #include <QWidget>

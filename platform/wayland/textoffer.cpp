@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/wayland/textoffer.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 
 #include <array>
 

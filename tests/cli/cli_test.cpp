@@ -7,7 +7,7 @@
 #include "core/base64.h"
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 #include "json/jsonwriter.h"
 

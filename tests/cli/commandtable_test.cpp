@@ -14,7 +14,8 @@ namespace {
 
 TEST(CommandTable, HelpIsMadeFromTheTableAsItWasWritten)
 {
-    // The help as it stood written by hand, before it was made from the table.
+    // The help as it stood written by hand before it was made from the table, with the
+    // native host added since.
     std::ifstream file(KOLVENAR_TEST_DATA "/data/help.txt", std::ios::binary);
     ASSERT_TRUE(file.is_open());
     const std::string written{std::istreambuf_iterator<char>(file), {}};
@@ -60,7 +61,9 @@ TEST(CommandTable, ParagraphsGoByGroupAndUsageLinesByTable)
                                  "  kolvenar-cli longername\n"
                                  "  kolvenar-cli --help | --version\n"
                                  "\n"
-                                 "longername 丙。\n"
+                                 // A name too long for the column stands apart.
+                                 "longername\n"
+                                 "         丙。\n"
                                  "fetch    甲。\n"
                                  "         乙。\n"
                                  "\n"))

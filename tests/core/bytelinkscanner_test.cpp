@@ -5,7 +5,7 @@
 #include "core/bytelinkscanner.h"
 
 #include "core/linkfinder.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 #include "json/json.h"
 

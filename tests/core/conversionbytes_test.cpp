@@ -3,7 +3,7 @@
 
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "core/linkcodecs.h"
 
 #include "core/base64.h"
-#include "core/utf8.h"
-#include "platform/asciitext.h"
+#include "text/utf8.h"
+#include "text/asciitext.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

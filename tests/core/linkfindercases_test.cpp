@@ -3,7 +3,7 @@
 // finders must give these links, in this order, with these real addresses.
 #include "core/linkfinder.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 #include "json/json.h"
 

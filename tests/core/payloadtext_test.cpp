@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/payloadtext.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

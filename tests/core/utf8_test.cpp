@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "core/utf8.h"
-#include "platform/utf8sequence.h"
+#include "text/utf8.h"
+#include "text/utf8sequence.h"
 
 #include <gtest/gtest.h>
 

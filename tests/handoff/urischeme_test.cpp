@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "handoff/urischeme.h"
+#include "platform/desktop/urischeme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "json/json.h"
 #include "json/jsonerrortext.h"
-#include "json/jsonhash.h"
+#include "text/keyedhash.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ std::string ProcessKeyText()
 {
     char text[80];
     std::snprintf(text, sizeof text, "process hash key: k0=0x%016llx k1=0x%016llx",
-                  static_cast<unsigned long long>(ProcessJsonHashKey().k0),
-                  static_cast<unsigned long long>(ProcessJsonHashKey().k1));
+                  static_cast<unsigned long long>(ProcessTextHashKey().k0),
+                  static_cast<unsigned long long>(ProcessTextHashKey().k1));
     return text;
 }
 
@@ -130,7 +130,7 @@ TEST(JsonHash, ShortKeysOfTheSamePairsInOtherOrdersSpread)
     // The pairs of keys of one hash value, counted from the runs of equal values.
     std::vector<std::uint32_t> hashes;
     for (const std::u16string& key : keys)
-        hashes.push_back(HashJsonKey(key));
+        hashes.push_back(HashTextKey(key));
     std::sort(hashes.begin(), hashes.end());
     std::uint64_t collidingPairs = 0;
     for (std::size_t i = 0, j = 0; i < hashes.size(); i = j) {
@@ -153,10 +153,10 @@ TEST(JsonHash, LengthCountsInShortKeys)
         std::u16string_view(u"\0\0", 2), std::u16string_view(u"a", 1),
         std::u16string_view(u"a\0", 2),  std::u16string_view(u"a\0\0\0", 4)};
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-        const JsonHashKey hashKey(seed, seed * 0x9e3779b97f4a7c15ull);
+        const TextHashKey hashKey(seed, seed * 0x9e3779b97f4a7c15ull);
         std::set<std::uint32_t> hashes;
         for (const std::u16string_view key : keys)
-            hashes.insert(HashJsonKey(key, hashKey));
+            hashes.insert(HashTextKey(key, hashKey));
         EXPECT_EQ(hashes.size(), std::size(keys)) << seed;
     }
 }
@@ -165,8 +165,8 @@ TEST(JsonHash, LengthCountsInShortKeys)
 // changing between calls.
 TEST(JsonHash, KeyChangesTheValues)
 {
-    const JsonHashKey first{1, 2};
-    const JsonHashKey second{3, 4};
+    const TextHashKey first{1, 2};
+    const TextHashKey second{3, 4};
     // Short keys and one past the short-key limit, which takes SipHash.
     const std::u16string_view names[] = {
         u"",          u"state",        u"data",
@@ -174,12 +174,12 @@ TEST(JsonHash, KeyChangesTheValues)
     int differing = 0;
     for (const std::u16string_view name : names) {
         SCOPED_TRACE(std::string(name.begin(), name.end()));
-        EXPECT_EQ(HashJsonKey(name, first), HashJsonKey(name, first));
-        differing += HashJsonKey(name, first) != HashJsonKey(name, second);
-        EXPECT_EQ(HashJsonKey(name), HashJsonKey(name, ProcessJsonHashKey()));
+        EXPECT_EQ(HashTextKey(name, first), HashTextKey(name, first));
+        differing += HashTextKey(name, first) != HashTextKey(name, second);
+        EXPECT_EQ(HashTextKey(name), HashTextKey(name, ProcessTextHashKey()));
     }
     EXPECT_EQ(differing, 6);
-    EXPECT_FALSE(ProcessJsonHashKey().k0 == 0 && ProcessJsonHashKey().k1 == 0);
+    EXPECT_FALSE(ProcessTextHashKey().k0 == 0 && ProcessTextHashKey().k1 == 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The channel between two starts, over real Unix sockets in a folder of the test's own.
-#include "platform/instancechannel.h"
+#include "platform/instance/instancechannel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The X11 message that ends a launch's startup sequence, and its client-message pieces.
-#include "platform/startupnotification.h"
+#include "platform/instance/startupnotification.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/urlcanonicalize.h"
+#include "platform/net/urlcanonicalize.h"
 
 #include "platform/codepage.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "resolvers/answertext.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real Linux echo. Every echo goes to 127.0.0.1, here or in a network namespace of
 // the test's own, which the kernel keeps apart from the machine's network.
-#include "platform/echosocket.h"
+#include "platform/net/echosocket.h"
 
 #include <fstream>
 #include <functional>
@@ -18,7 +18,7 @@
 
 #include "fakes.h"
 #include "icmpavailable.h"
-#include "platform/hostresolver.h"
+#include "platform/net/hostresolver.h"
 #include "startup/connectivityprobe.h"
 
 namespace kolvenar {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/echosocket.h"
-#include "platform/hostresolver.h"
+#include "platform/net/echosocket.h"
+#include "platform/net/hostresolver.h"
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
-#include "platform/socketlayer.h"
-#include "platform/tcpprobe.h"
+#include "platform/net/socketlayer.h"
+#include "platform/net/tcpprobe.h"
 
 namespace kolvenar::test {
 

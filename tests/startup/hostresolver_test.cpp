@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Host-name resolution for the echo probe. No name here reaches DNS: the system
 // resolver only sees numeric addresses, the bounded one a resolver of the test's own.
-#include "platform/hostresolver.h"
+#include "platform/net/hostresolver.h"
 
 #include <condition_variable>
 #include <mutex>

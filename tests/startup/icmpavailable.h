@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/echosocket.h"
+#include "platform/net/echosocket.h"
 
 namespace kolvenar::test {
 

@@ -2,7 +2,7 @@
 // The TCP probe against real peers on 127.0.0.1: one that listens, one that refuses (a
 // bound socket that does not listen answers with a reset) and one that stays silent (a
 // listener whose accept queue is full drops new connection requests).
-#include "platform/tcpprobe.h"
+#include "platform/net/tcpprobe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "aria2process.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 #include "platform/httpclient.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"

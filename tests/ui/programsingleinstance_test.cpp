@@ -6,7 +6,7 @@
 // to the channel.
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"
-#include "platform/instancechannel.h"
+#include "platform/instance/instancechannel.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -15,14 +15,14 @@
 #include <thread>
 
 #include "platform/codepage.h"
-#include "platform/echosocket.h"
-#include "platform/hostresolver.h"
+#include "platform/net/echosocket.h"
+#include "platform/net/hostresolver.h"
 #include "platform/qt/clipboard.h"
 #include "platform/qt/trayicon.h"
 #include "platform/qt/urlopener.h"
 #include "platform/settings.h"
-#include "platform/socketlayer.h"
-#include "platform/tcpprobe.h"
+#include "platform/net/socketlayer.h"
+#include "platform/net/tcpprobe.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/updateserver.h"
 #include "tests/ui/fakes.h"

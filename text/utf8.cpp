@@ -1,33 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "core/utf8.h"
+#include "text/utf8.h"
 
-#include "platform/asciitext.h"
-#include "platform/utf8sequence.h"
+#include "text/asciitext.h"
+#include "text/utf8sequence.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <cstring>
 
 namespace kolvenar {
 
 namespace {
-
-/// The number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
-inline unsigned AsciiRun16(const unsigned char* p)
-{
-#if defined(__SSE2__)
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-    return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
-#else
-    unsigned n = 0;
-    while (n < 16 && p[n] < 0x80)
-        ++n;
-    return n;
-#endif
-}
 
 /// UTF-8 into UTF-16 at `dst` (room for one unit a byte). With `kStrict` it stops at the
 /// first invalid sequence and gives null; otherwise each bad byte becomes U+FFFD and

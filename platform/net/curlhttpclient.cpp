@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/httpclient.h"
 
-#include "platform/curllibrary.h"
+#include "platform/net/curllibrary.h"
 
 #include <sys/mman.h>
 

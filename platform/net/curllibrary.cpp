@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/curllibrary.h"
+#include "platform/net/curllibrary.h"
 
 #include "platform/librarysymbol.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/launchtokens.h"
+#include "platform/instance/launchtokens.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/echosocket.h"
+#include "platform/net/echosocket.h"
 
 #include <algorithm>
 #include <array>

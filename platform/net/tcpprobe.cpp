@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/tcpprobe.h"
+#include "platform/net/tcpprobe.h"
 
 #include <cerrno>
 #include <vector>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/startupnotification.h"
+#include "platform/instance/startupnotification.h"
 
 namespace kolvenar {
 

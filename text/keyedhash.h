@@ -11,11 +11,11 @@ namespace kolvenar {
 
 /// The key of the Dictionary key hash: drawn once per process from the system's random source,
 /// so that nobody can build a text whose keys all land in one slot of the index.
-struct JsonHashKey {
+struct TextHashKey {
     /// Keys up to this many code units take the multilinear hash, longer ones SipHash.
     static constexpr std::size_t kShortKey = 32;
 
-    JsonHashKey(std::uint64_t key0, std::uint64_t key1) noexcept;
+    TextHashKey(std::uint64_t key0, std::uint64_t key1) noexcept;
 
     std::uint64_t k0;
     std::uint64_t k1;
@@ -25,16 +25,16 @@ struct JsonHashKey {
 };
 
 /// A new key from the system's random source.
-JsonHashKey DrawJsonHashKey() noexcept;
+TextHashKey DrawTextHashKey() noexcept;
 
 /// The process's key, drawn on first use.
-inline const JsonHashKey& ProcessJsonHashKey() noexcept
+inline const TextHashKey& ProcessTextHashKey() noexcept
 {
-    static const JsonHashKey key = DrawJsonHashKey();
+    static const TextHashKey key = DrawTextHashKey();
     return key;
 }
 
-namespace jsonhash {
+namespace keyedhash {
 
 struct SipState {
     std::uint64_t v0, v1, v2, v3;
@@ -96,7 +96,7 @@ inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uin
     return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-} // namespace jsonhash
+} // namespace keyedhash
 
 /// The Dictionary key hash under @p hashKey, 32 bits.
 ///
@@ -107,18 +107,18 @@ inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uin
 /// by U+0000 differ) collide with probability 2^-32 whatever they are, so no text collides under
 /// every key, as texts do under the plain multiply-xorshift mixes. Longer keys take keyed
 /// SipHash-1-3, folded to 32 bits.
-inline std::uint32_t HashJsonKey(std::u16string_view key, const JsonHashKey& hashKey) noexcept
+inline std::uint32_t HashTextKey(std::u16string_view key, const TextHashKey& hashKey) noexcept
 {
     const char16_t* units = key.data();
     const std::size_t size = key.size();
-    if (size <= JsonHashKey::kShortKey) {
+    if (size <= TextHashKey::kShortKey) {
         const std::uint64_t* multiplier = hashKey.multipliers.data();
         std::uint64_t sum = multiplier[0] + multiplier[1] * size;
         multiplier += 2;
         std::size_t i = 0;
         // Four units are two pairs: the low and the high half of their little-endian word.
         for (; i + 4 <= size; i += 4, multiplier += 2) {
-            const std::uint64_t word = jsonhash::Word(units + i);
+            const std::uint64_t word = keyedhash::Word(units + i);
             sum += multiplier[0] * (word & 0xffffffffu) + multiplier[1] * (word >> 32);
         }
         if (i + 2 <= size) {
@@ -130,15 +130,15 @@ inline std::uint32_t HashJsonKey(std::u16string_view key, const JsonHashKey& has
             sum += *multiplier * std::uint64_t(units[i]);
         return static_cast<std::uint32_t>(sum >> 32);
     }
-    const std::uint64_t hash = jsonhash::SipHash13(units, size, hashKey.k0, hashKey.k1);
+    const std::uint64_t hash = keyedhash::SipHash13(units, size, hashKey.k0, hashKey.k1);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 /// Hash of a Dictionary key under the process's key, shared by the reader that builds the index
 /// and the lookup.
-inline std::uint32_t HashJsonKey(std::u16string_view key) noexcept
+inline std::uint32_t HashTextKey(std::u16string_view key) noexcept
 {
-    return HashJsonKey(key, ProcessJsonHashKey());
+    return HashTextKey(key, ProcessTextHashKey());
 }
 
 } // namespace kolvenar

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/handedmessage.h"
+#include "platform/instance/handedmessage.h"
 
 namespace kolvenar::instance {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "handoff/ownhandler.h"
+#include "platform/desktop/ownhandler.h"
 
 namespace kolvenar {
 

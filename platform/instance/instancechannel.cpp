@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/instancechannel.h"
+#include "platform/instance/instancechannel.h"
 
 #include <algorithm>
 #include <cerrno>

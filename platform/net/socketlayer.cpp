@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/socketlayer.h"
+#include "platform/net/socketlayer.h"
 
 namespace kolvenar {
 

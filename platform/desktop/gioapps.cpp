@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/gioapps.h"
+#include "platform/desktop/gioapps.h"
 
 #include <gio/gio.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/hostresolver.h"
+#include "platform/net/hostresolver.h"
 
 #include "platform/detachedwork.h"
 

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/printabletext.h"
+#include "text/printabletext.h"
 
-#include "core/utf8.h"
+#include "text/utf8.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/simd/simd.h"
 
 namespace kolvenar {
 namespace {
@@ -25,7 +23,7 @@ bool MayHoldControl(std::string_view text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if KOLVENAR_SIMD_SSE2
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         // Unsigned v <= 0x1F as min(v, 0x1F) == v.

@@ -902,13 +902,14 @@ TEST_F(Cli, LinesOverTheLinkLimitAreRefused)
         EXPECT_EQ(r.err, row.err);
     }
 
-    // send refuses it too and goes on with the next line (here, to an aria2 that is not there).
+    // send refuses it too and goes on with the next line (here, to an aria2 that is not there,
+    // which is said once, with how many addresses were not sent).
     const Outcome sent =
         run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, huge + "\nftp://a/b\n");
     EXPECT_EQ(sent.status, 1);
     EXPECT_EQ(sent.out, "\n\n");
     EXPECT_TRUE(sent.err.starts_with(message + hugeEcho)) << sent.err;
-    EXPECT_NE(sent.err.find("：\"ftp://a/b\""), std::string::npos) << sent.err;
+    EXPECT_NE(sent.err.find("已发送 0 个地址，1 个未发送。"), std::string::npos) << sent.err;
 }
 
 // A line is not gathered past the limit: a 256 MiB line costs no more memory than a short one.

@@ -19,5 +19,4 @@ namespace kolvenar::cli {
 std::optional<int> RunCheckCommand(const std::vector<std::string>& args, std::istream& in,
                                    std::ostream& out, std::ostream& err);
 
-
 } // namespace kolvenar::cli

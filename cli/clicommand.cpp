@@ -66,11 +66,13 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
 
     static constexpr OptionSpec kConvertOptions[] = {{"--json"}};
+    static constexpr OptionSpec kDecodeOptions[] = {{"--uri"}};
     std::string problem;
     std::optional<CommandArguments> parsed = ParseCommandArguments(
         std::span(args).subspan(1),
-        command.kind == LineCommand::Kind::Convert ? std::span<const OptionSpec>(kConvertOptions)
-                                                   : std::span<const OptionSpec>(),
+        command.kind == LineCommand::Kind::Convert  ? std::span<const OptionSpec>(kConvertOptions)
+        : command.kind == LineCommand::Kind::Decode ? std::span<const OptionSpec>(kDecodeOptions)
+                                                    : std::span<const OptionSpec>(),
         problem);
     if (!parsed)
         return UsageError(err, problem);
@@ -79,6 +81,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         return 0;
     }
     command.json = parsed->has("--json");
+    command.uri = parsed->has("--uri");
     std::vector<std::string> inputs = std::move(parsed->operands);
     if (command.kind == LineCommand::Kind::Encode) {
         if (inputs.empty())

@@ -8,6 +8,7 @@
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
 #include "core/utf8.h"
+#include "handoff/originalbytes.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
@@ -36,7 +37,7 @@ constexpr size_t kMaxCarry = 4 << 20;
 constexpr size_t kBatchSize = 1024;
 constexpr size_t kLookAhead = 8;
 
-enum class Output { Addresses, Links, Json };
+enum class Output { Addresses, Uris, Links, Json };
 
 std::string_view FormatName(std::optional<LinkFormat> format)
 {
@@ -159,8 +160,10 @@ private:
 
     void take(const FoundLinkView& found)
     {
-        if (m_output == Output::Addresses) {
-            const std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+        if (m_output == Output::Addresses || m_output == Output::Uris) {
+            std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+            if (m_output == Output::Uris && !address.empty())
+                address = wireForm(found, address);
             if (address.empty()) {
                 if (m_failed.insert(found.text)) {
                     flush(); // the message stands after the addresses before it
@@ -202,6 +205,18 @@ private:
             json.value(address);
         json.endObject();
         m_buffer.push_back('\n');
+    }
+
+    /// `address` as its server names it: percent-encoded in the bytes the link carried, or,
+    /// for an address written in the text, in the bytes of the text.
+    std::u16string wireForm(const FoundLinkView& found, const std::u16string& address) const
+    {
+        TextEncoding encoding =
+            m_encoding == Encoding::CodePage ? TextEncoding::CodePage : TextEncoding::Utf8;
+        if (found.format)
+            encoding = DecodeLinkRead(*found.format, found.text, m_codePage).encoding;
+        const std::string wire = PercentEncodeAddress(address, encoding, m_codePage);
+        return std::u16string(wire.begin(), wire.end());
     }
 
     /// Prints the addresses of the batch not printed before, in order.
@@ -255,7 +270,7 @@ std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::
 {
     if (args.empty() || args.front() != "extract")
         return std::nullopt;
-    static constexpr OptionSpec kOptions[] = {{"--links"}, {"--json"}};
+    static constexpr OptionSpec kOptions[] = {{"--links"}, {"--json"}, {"--uri"}};
     std::string problem;
     std::optional<CommandArguments> parsed =
         ParseCommandArguments(std::span(args).subspan(1), kOptions, problem);
@@ -266,10 +281,15 @@ std::optional<int> RunExtractCommand(const std::vector<std::string>& args, std::
         return 0;
     }
     Output output = Output::Addresses;
-    const bool links = parsed->has("--links"), json = parsed->has("--json");
+    const bool links = parsed->has("--links"), json = parsed->has("--json"),
+               uri = parsed->has("--uri");
     std::vector<std::string> files = std::move(parsed->operands);
     if (links && json)
         return UsageError(err, "--links 与 --json 不能同时使用");
+    if (uri && (links || json))
+        return UsageError(err, "--uri 不能与 --links 或 --json 同时使用");
+    if (uri)
+        output = Output::Uris;
     if (links)
         output = Output::Links;
     if (json)

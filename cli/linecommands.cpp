@@ -7,6 +7,7 @@
 #include "cli/usageerror.h"
 #include "core/conversioncycle.h"
 #include "core/utf8.h"
+#include "handoff/originalbytes.h"
 #include "platform/asciitext.h"
 #include "platform/codepage.h"
 #include "json/jsonwriter.h"
@@ -229,6 +230,20 @@ private:
 
     const char* decode()
     {
+        if (m_command.uri) {
+            // Percent-encoded in the bytes the link carried: ASCII, the form a server needs.
+            std::u16string address;
+            if (const char* problem = realAddress(address))
+                return problem;
+            const std::string wire = SendableAddress(m_text, m_codePage);
+            if (wire.empty())
+                return "无法从链接中提取真实地址";
+            if (wire.find_first_of("\r\n") != std::string::npos)
+                return kLineBreakInAddress;
+            AppendPrintable(std::u16string(wire.begin(), wire.end()), m_buffer);
+            m_buffer.push_back('\n');
+            return nullptr;
+        }
         std::u16string address;
         if (const char* problem = realAddress(address))
             return problem;

@@ -56,7 +56,8 @@ public:
         const std::string_view input = m_command.kind == LineCommand::Kind::Convert
                                            ? line
                                            : LowerCaseLinkScheme(line, m_scheme);
-        if ((m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) ||
+        if ((m_command.kind == LineCommand::Kind::Decode && !m_command.uri &&
+             decodeAsciiLink(input)) ||
             (m_command.kind == LineCommand::Kind::Convert && m_command.json &&
              convertAsciiLinkToJson(input))) {
             if (m_buffer.size() >= kFlushSize)

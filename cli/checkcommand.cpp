@@ -6,11 +6,11 @@
 #include "cli/usageerror.h"
 #include "core/linkcheckbatch.h"
 #include "core/linkcodecs.h"
-#include "text/utf8.h"
 #include "handoff/originalbytes.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/settings.h"
+#include "text/utf8.h"
 #include "json/jsonwriter.h"
 
 #include <algorithm>

@@ -15,17 +15,20 @@ namespace {
 // The options of each command: a switch {"--name"}, an option with a value
 // {"--name", "what the usage error says when the value is missing"}.
 constexpr OptionSpec kConvertOptions[] = {{"--json"}};
-constexpr OptionSpec kExtractOptions[] = {{"--links"}, {"--json"}};
+constexpr OptionSpec kDecodeOptions[] = {{"--uri"}};
+constexpr OptionSpec kExtractOptions[] = {{"--links"}, {"--json"}, {"--uri"}};
 constexpr OptionSpec k115Options[] = {{"--line", "--line 需要指定线路"}, {"--verbose"}};
-constexpr OptionSpec kSendOptions[] = {{"--rpc", "--rpc 需要一个地址"}};
+constexpr OptionSpec kSendOptions[] = {{"--rpc", "--rpc 需要一个地址"}, {"--wait"}};
 constexpr OptionSpec kCheckOptions[] = {{"--json"}};
 constexpr OptionSpec kNativeHostOptions[] = {{"--install-user"}, {"--uninstall-user"}};
 
 constexpr Command kCommands[] = {
     {
         .name = "decode",
-        .usage = "decode [链接...]",
-        .description = "输出每个链接中的真实地址。",
+        .usage = "decode [--uri] [链接...]",
+        .description = "输出每个链接中的真实地址；--uri 改为服务器所需的形式（中文按链接\n"
+                       "内容原来的编码进行百分号编码）。",
+        .options = kDecodeOptions,
         .run = RunDecodeCommand,
     },
     {
@@ -46,10 +49,11 @@ constexpr Command kCommands[] = {
     },
     {
         .name = "extract",
-        .usage = "extract [--links | --json] [文件...]",
+        .usage = "extract [--links | --json | --uri] [文件...]",
         .description = "找出文件（未给出或为 - 时为标准输入）中所有位置的链接和地址，\n"
                        "每个只取一次，按出现顺序逐行输出其真实地址；--links 改为输出链接\n"
-                       "本身，--json 改为每个链接一行 JSON 对象（link、format、real）。\n"
+                       "本身，--json 改为每个链接一行 JSON 对象（link、format、real），--uri\n"
+                       "改为服务器所需的形式，可直接交给 aria2c -i -。\n"
                        "找到并解出至少一个链接时退出状态为 0，否则为 1。",
         .options = kExtractOptions,
         .run = RunExtractCommand,
@@ -75,12 +79,13 @@ constexpr Command kCommands[] = {
     },
     {
         .name = "send",
-        .usage = "send [--rpc 地址] [链接或地址...]",
+        .usage = "send [--rpc 地址] [--wait] [链接或地址...]",
         .description = "把每个链接中的真实地址（或地址本身）交给 aria2 下载，每个输入\n"
                        "输出一行 aria2 的任务编号（GID）。RPC 地址和密钥取自设置 aria2Rpc\n"
                        "和 aria2Secret，--rpc 另指 RPC 地址。地址中的中文按链接内容原来的\n"
                        "编码（代码页或 UTF-8；输入的地址为 UTF-8）进行百分号编码。全部被\n"
-                       "aria2 接受时退出状态为 0，否则为 1；没有 RPC 地址为 2。",
+                       "aria2 接受时退出状态为 0，否则为 1；没有 RPC 地址为 2。--wait 等待\n"
+                       "每个下载结束，有下载失败时输出 aria2 的错误并以状态 1 退出。",
         .options = kSendOptions,
         .run = RunSendCommand,
     },

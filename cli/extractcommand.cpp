@@ -6,10 +6,11 @@
 #include "core/bytelinkscanner.h"
 #include "core/linkfinder.h"
 #include "core/seentexts.h"
-#include "text/utf8.h"
-#include "text/asciitext.h"
+#include "handoff/originalbytes.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
+#include "text/asciitext.h"
+#include "text/utf8.h"
 #include "json/jsonwriter.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr size_t kMaxCarry = 4 << 20;
 constexpr size_t kBatchSize = 1024;
 constexpr size_t kLookAhead = 8;
 
-enum class Output { Addresses, Links, Json };
+enum class Output { Addresses, Uris, Links, Json };
 
 std::string_view FormatName(std::optional<LinkFormat> format)
 {
@@ -181,8 +182,10 @@ private:
 
     void take(const FoundLinkView& found)
     {
-        if (m_output == Output::Addresses) {
-            const std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+        if (m_output == Output::Addresses || m_output == Output::Uris) {
+            std::u16string address = RealAddressOf(found.text, found.format, m_codePage);
+            if (m_output == Output::Uris && !address.empty())
+                address = wireForm(found, address);
             if (address.empty()) {
                 if (m_failed.insert(found.text)) {
                     flush(); // the message stands after the addresses before it
@@ -224,6 +227,18 @@ private:
             json.value(address);
         json.endObject();
         m_buffer.push_back('\n');
+    }
+
+    /// `address` as its server names it: percent-encoded in the bytes the link carried, or,
+    /// for an address written in the text, in the bytes of the text.
+    std::u16string wireForm(const FoundLinkView& found, const std::u16string& address) const
+    {
+        TextEncoding encoding =
+            m_encoding == Encoding::CodePage ? TextEncoding::CodePage : TextEncoding::Utf8;
+        if (found.format)
+            encoding = DecodeLinkRead(*found.format, found.text, m_codePage).encoding;
+        const std::string wire = PercentEncodeAddress(address, encoding, m_codePage);
+        return std::u16string(wire.begin(), wire.end());
     }
 
     /// Prints the addresses of the batch not printed before, in order.
@@ -276,10 +291,15 @@ int RunExtractCommand(CommandArguments arguments, CommandIo io)
 {
     auto& [in, out, err] = io;
     Output output = Output::Addresses;
-    const bool links = arguments.has("--links"), json = arguments.has("--json");
+    const bool links = arguments.has("--links"), json = arguments.has("--json"),
+               uri = arguments.has("--uri");
     std::vector<std::string> files = std::move(arguments.operands);
     if (links && json)
         return UsageError(err, "--links 与 --json 不能同时使用");
+    if (uri && (links || json))
+        return UsageError(err, "--uri 不能与 --links 或 --json 同时使用");
+    if (uri)
+        output = Output::Uris;
     if (links)
         output = Output::Links;
     if (json)

@@ -7,10 +7,11 @@
 #include "cli/usageerror.h"
 #include "core/conversionbytes.h"
 #include "core/conversioncycle.h"
-#include "text/utf8.h"
-#include "text/asciitext.h"
+#include "handoff/originalbytes.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
+#include "text/asciitext.h"
+#include "text/utf8.h"
 #include "json/jsonwriter.h"
 
 #include <algorithm>
@@ -58,7 +59,8 @@ public:
         const std::string_view input = m_command.kind == LineCommand::Kind::Convert
                                            ? line
                                            : LowerCaseLinkScheme(line, m_scheme);
-        if ((m_command.kind == LineCommand::Kind::Decode && decodeAsciiLink(input)) ||
+        if ((m_command.kind == LineCommand::Kind::Decode && !m_command.uri &&
+             decodeAsciiLink(input)) ||
             (m_command.kind == LineCommand::Kind::Convert && m_command.json &&
              convertAsciiLinkToJson(input))) {
             if (m_buffer.size() >= kFlushSize)
@@ -206,6 +208,20 @@ private:
 
     const char* decode()
     {
+        if (m_command.uri) {
+            // Percent-encoded in the bytes the link carried: ASCII, the form a server needs.
+            std::u16string address;
+            if (const char* problem = realAddress(address))
+                return problem;
+            const std::string wire = SendableAddress(m_text, m_codePage);
+            if (wire.empty())
+                return "无法从链接中提取真实地址";
+            if (wire.find_first_of("\r\n") != std::string::npos)
+                return kLineBreakInAddress;
+            AppendPrintable(std::u16string(wire.begin(), wire.end()), m_buffer);
+            m_buffer.push_back('\n');
+            return nullptr;
+        }
         std::u16string address;
         if (const char* problem = realAddress(address))
             return problem;
@@ -324,7 +340,8 @@ int RunInSettingsCodePage(const LineCommand& command, const std::vector<std::str
 
 int RunDecodeCommand(CommandArguments arguments, CommandIo io)
 {
-    return RunInSettingsCodePage({.kind = LineCommand::Kind::Decode}, arguments.operands, io);
+    return RunInSettingsCodePage({.kind = LineCommand::Kind::Decode, .uri = arguments.has("--uri")},
+                                 arguments.operands, io);
 }
 
 int RunEncodeCommand(CommandArguments arguments, CommandIo io)

@@ -20,6 +20,7 @@ struct LineCommand {
     enum class Kind { Decode, Encode, Convert } kind = Kind::Decode;
     LinkFormat format = LinkFormat::Thunder; // Encode: the format to write
     bool json = false;                       // Convert: one JSON object a line
+    bool uri = false; // Decode: the address as its server names it (SendableAddress)
 };
 
 /// Runs `command` over `inputs`, or over the lines of `in` when there are none

@@ -3,9 +3,9 @@
 
 #include "cli/linkscheme.h"
 #include "core/linkcodecs.h"
-#include "text/utf8.h"
 #include "handoff/handoffscheme.h"
 #include "handoff/originalbytes.h"
+#include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/aria2client.h"
 
-#include "text/utf8.h"
+#include "handoff/aria2rpc.h"
+
 #include "platform/httpclient.h"
 #include "platform/settings.h"
+#include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
 
@@ -71,6 +73,8 @@ std::string ShownAddress(std::string_view url)
     return shown;
 }
 
+} // namespace
+
 /// aria2 names a download by 16 hexadecimal digits; anything else did not come from it,
 /// and a long one would only fill the message that shows it.
 bool IsAria2Gid(std::u16string_view gid)
@@ -83,20 +87,87 @@ bool IsAria2Gid(std::u16string_view gid)
     return true;
 }
 
-} // namespace
+std::int32_t NextAria2CallId()
+{
+    static std::atomic<std::int32_t> nextId{1};
+    return nextId.fetch_add(1) & 0x7FFFFFFF;
+}
 
-std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id)
+void WriteAria2Token(JsonWriter& json, std::string_view secret)
+{
+    if (secret.empty())
+        return;
+    std::string token = "token:";
+    token += secret;
+    json.value(std::string_view(token));
+}
+
+Aria2Result Aria2TransferFailure(const net::HttpResponse& response)
+{
+    return FromTransferError(response.error);
+}
+
+Aria2Result Aria2ErrorResult(const Dictionary& error, std::string_view secret)
+{
+    std::u16string_view message = error.Item(u"message").text();
+    if (message == u"Unauthorized")
+        // aria2 says "Unauthorized" both to a wrong secret and to none at all.
+        return Failure(secret.empty() ? Aria2Status::NoSecret : Aria2Status::Unauthorized);
+    // aria2's messages are one sentence; a longer one is cut for the message box.
+    const bool cut = message.size() > kMaxDetail;
+    if (cut) {
+        message = message.substr(0, kMaxDetail);
+        if (message.back() >= 0xD800 && message.back() < 0xDC00)
+            message.remove_suffix(1); // not half a character
+    }
+    std::string detail = Utf8(message);
+    if (cut)
+        detail += "…";
+    if (detail.empty())
+        detail = "错误代码 " + std::to_string(error.Item(u"code").toInteger().value_or(0));
+    return Failure(Aria2Status::Rejected, std::move(detail));
+}
+
+net::HttpResponse PostToAria2(net::HttpClient& client, const Aria2Endpoint& endpoint,
+                              std::string body, std::chrono::milliseconds timeout,
+                              Aria2Status& failure)
+{
+    net::HttpResponse response;
+    if (!IsHttpAddress(endpoint.rpcUrl)) {
+        failure = Aria2Status::InvalidRpc;
+        response.error = net::HttpError::InvalidUrl;
+        return response;
+    }
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = endpoint.rpcUrl;
+    request.headers = {"Content-Type: application/json", "Accept: application/json"};
+    request.body = std::move(body);
+    request.connectTimeout = timeout;
+    request.sendTimeout = timeout;
+    request.receiveTimeout = timeout;
+    request.totalTimeout = timeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.useEnvironmentProxy = false;
+    // Every call to aria2 goes to the same place: one connection serves them all.
+    request.keepAlive = true;
+    response = client.perform(request);
+    if (!response.answered())
+        failure = FromTransferError(response.error).status;
+    return response;
+}
+
+std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id,
+                            std::string_view name)
 {
     std::string body;
     JsonWriter json(body);
     json.beginObject().key("jsonrpc").value("2.0").key("id").value(id);
     json.key("method").value("aria2.addUri").key("params").beginArray();
-    if (!secret.empty()) {
-        std::string token = "token:";
-        token += secret;
-        json.value(std::string_view(token));
-    }
+    WriteAria2Token(json, secret);
     json.beginArray().value(uri).endArray();
+    if (!name.empty())
+        json.beginObject().key("out").value(name).endObject();
     json.endArray().endObject();
     return body;
 }
@@ -117,24 +188,9 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
     if (!answerId || *answerId != id)
         return Failure(Aria2Status::BadAnswer, status);
 
-    if (const Dictionary* error = answer->Item(u"error").dictionary()) {
-        std::u16string_view message = error->Item(u"message").text();
-        if (message == u"Unauthorized")
-            return Failure(Aria2Status::Unauthorized);
-        // aria2's messages are one sentence; a longer one is cut for the message box.
-        const bool cut = message.size() > kMaxDetail;
-        if (cut) {
-            message = message.substr(0, kMaxDetail);
-            if (message.back() >= 0xD800 && message.back() < 0xDC00)
-                message.remove_suffix(1); // not half a character
-        }
-        std::string detail = Utf8(message);
-        if (cut)
-            detail += "…";
-        if (detail.empty())
-            detail = "错误代码 " + std::to_string(error->Item(u"code").toInteger().value_or(0));
-        return Failure(Aria2Status::Rejected, std::move(detail));
-    }
+    // Unauthorized here; the caller, knowing the secret, tells a missing one apart.
+    if (const Dictionary* error = answer->Item(u"error").dictionary())
+        return Aria2ErrorResult(*error, "secret");
     const JsonValue& gid = answer->Item(u"result");
     if (!gid.isText() || gid.text().empty() || response.status != 200)
         return Failure(Aria2Status::BadAnswer, status);
@@ -149,25 +205,20 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
 Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
                         std::string_view uri, std::chrono::milliseconds timeout)
 {
-    if (!IsHttpAddress(endpoint.rpcUrl))
-        return Failure(Aria2Status::InvalidRpc);
-    // Ids only need to tell this process's calls apart; they stay within 32 bits, as
-    // every JSON reader keeps those exactly.
-    static std::atomic<std::int32_t> nextId{1};
-    const std::int32_t id = nextId.fetch_add(1) & 0x7FFFFFFF;
+    return Aria2AddUri(client, endpoint, Aria2Download{std::string(uri), {}}, timeout);
+}
 
-    net::HttpRequest request;
-    request.method = "POST";
-    request.url = endpoint.rpcUrl;
-    request.headers = {"Content-Type: application/json", "Accept: application/json"};
-    request.body = Aria2AddUriBody(uri, endpoint.secret, id);
-    request.connectTimeout = timeout;
-    request.sendTimeout = timeout;
-    request.receiveTimeout = timeout;
-    request.totalTimeout = timeout;
-    request.maxBodyBytes = kMaxAnswerBytes;
-    request.useEnvironmentProxy = false;
-    Aria2Result result = ReadAria2Answer(client.perform(request), id);
+Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
+                        const Aria2Download& download, std::chrono::milliseconds timeout)
+{
+    const std::int32_t id = NextAria2CallId();
+    Aria2Status failure = Aria2Status::Accepted;
+    const net::HttpResponse response = PostToAria2(
+        client, endpoint, Aria2AddUriBody(download.uri, endpoint.secret, id, download.name),
+        timeout, failure);
+    if (failure == Aria2Status::InvalidRpc)
+        return Failure(failure);
+    Aria2Result result = ReadAria2Answer(response, id);
     // aria2 says "Unauthorized" both to a wrong secret and to none at all.
     if (result.status == Aria2Status::Unauthorized && endpoint.secret.empty())
         result.status = Aria2Status::NoSecret;

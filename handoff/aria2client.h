@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "handoff/aria2download.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -41,8 +43,10 @@ struct Aria2Result {
 };
 
 /// The body of an aria2.addUri call: JSON-RPC 2.0 with `id`, and params
-/// ["token:" + secret, [uri]] (no token when the secret is empty).
-std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id);
+/// ["token:" + secret, [uri]] (no token when the secret is empty), and {"out": name} when a
+/// name is given.
+std::string Aria2AddUriBody(std::string_view uri, std::string_view secret, std::int64_t id,
+                            std::string_view name = {});
 
 /// Reads aria2's answer to the call with `id`. A download id that is not aria2's (16
 /// hexadecimal digits) makes it a bad answer.
@@ -55,6 +59,10 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id);
 /// aria2's refusal of an empty secret is NoSecret.
 Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
                         std::string_view uri,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
+/// The same, saved under `download.name` where it has one.
+Aria2Result Aria2AddUri(net::HttpClient& client, const Aria2Endpoint& endpoint,
+                        const Aria2Download& download,
                         std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 /// What went wrong, in Chinese, for a message box or standard error (UTF-8); names

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/aria2version.h"
 
-#include "text/utf8.h"
 #include "platform/httpclient.h"
+#include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
 

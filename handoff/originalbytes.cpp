@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "handoff/originalbytes.h"
 
+#include "core/filenames.h"
 #include "core/linkcodecs.h"
-#include "text/utf8.h"
-#include "text/asciitext.h"
+#include "core/safefilename.h"
 #include "platform/codepage.h"
+#include "text/asciitext.h"
+#include "text/utf8.h"
 
 namespace kolvenar {
 
@@ -82,6 +84,31 @@ std::string SendableAddress(std::u16string_view linkOrAddress, const CodePage& c
     if (IsRealAddress(text))
         return PercentEncodeAddress(text, TextEncoding::Utf8, codePage);
     return {};
+}
+
+std::string DownloadName(std::string_view uri, TextEncoding encoding, const CodePage& codePage,
+                         std::string_view knownName)
+{
+    const std::optional<std::string> name =
+        knownName.empty()
+            ? SafeFileName(AddressFileName(uri, encoding, codePage), NameSource::Address)
+            : SafeFileName(knownName, NameSource::Server);
+    return name.value_or(std::string());
+}
+
+Aria2Download SendableDownload(std::u16string_view linkOrAddress, const CodePage& codePage,
+                               std::string_view knownName)
+{
+    const std::u16string_view text = TrimWhiteSpace(linkOrAddress);
+    TextEncoding encoding = TextEncoding::Utf8;
+    LinkFormat format;
+    if (RecognizeLink(text, format))
+        encoding = DecodeLinkRead(format, text, codePage).encoding;
+    Aria2Download download;
+    download.uri = SendableAddress(text, codePage);
+    if (!download.uri.empty())
+        download.name = DownloadName(download.uri, encoding, codePage, knownName);
+    return download;
 }
 
 } // namespace kolvenar

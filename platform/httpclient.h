@@ -72,6 +72,10 @@ struct HttpRequest {
     /// the file's size and time and transfers nothing; HttpResponse::status is then the
     /// server's last reply code (550: no such file, 530: not logged in).
     bool allowFtp = false;
+    /// The connection stays open after the answer, for the next request of this client with
+    /// keepAlive to the same server (one request at a time on it): many small requests to
+    /// one service pay for one connection, not one each.
+    bool keepAlive = false;
     /// Set (from any thread) to end the transfer with Aborted, as abortTransfers() would
     /// end all of them: one batch of requests can be called off alone.
     std::shared_ptr<const std::atomic<bool>> cancel;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/aria2actions.h"
 
+#include "core/filenames.h"
 #include "handoff/aria2client.h"
+#include "handoff/originalbytes.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "ui/aria2watcher.h"
 #include "ui/offguithread.h"
 #include "ui/titlenote.h"
 
@@ -27,6 +30,24 @@ Aria2Actions::Aria2Actions(Aria2ActionsServices services, QObject* parent)
     setObjectName(QStringLiteral("aria2Actions"));
 }
 
+void Aria2Actions::follow(const Aria2Endpoint& endpoint, const std::string& gid,
+                          const Aria2Download& download)
+{
+    if (!m_watcher) {
+        m_watcher = new Aria2Watcher(endpoint, this);
+        connect(m_watcher, &Aria2Watcher::downloadEnded, this,
+                [this](const QString&, const QString& name, bool done, const QString&,
+                       const QString& note) {
+                    m_services.titleNote.showTransient(note);
+                    emit downloadEnded(name, done, note);
+                });
+    }
+    std::string name = download.name;
+    if (name.empty())
+        name = AddressFileName(download.uri, TextEncoding::Utf8, m_services.codePage);
+    m_watcher->follow(gid, name.empty() ? download.uri : name);
+}
+
 void Aria2Actions::send(const QString& address)
 {
     if (m_busy)
@@ -43,17 +64,23 @@ void Aria2Actions::send(const QString& address)
     }
     m_busy = true;
     const Aria2Endpoint endpoint{settings.aria2Rpc, settings.aria2Secret};
-    const std::string uri = address.toStdString();
+    Aria2Download download;
+    download.uri = address.toStdString();
+    // The window hands on the address already percent-encoded: its bytes are read as UTF-8
+    // where they are that, else in the code page.
+    download.name = DownloadName(download.uri, TextEncoding::Utf8, m_services.codePage);
     const auto timeout = m_timeout;
     const std::optional<Aria2Result> result =
-        WaitOffGuiThread([&] { return Aria2AddUri(*session, endpoint, uri, timeout); });
+        WaitOffGuiThread([&] { return Aria2AddUri(*session, endpoint, download, timeout); });
     m_busy = false;
     if (!result || result->status == Aria2Status::Aborted)
         return; // the program is quitting
-    if (result->accepted())
+    if (result->accepted()) {
         m_services.titleNote.showTransient(QStringLiteral("已交给 aria2 下载"));
-    else
+        follow(endpoint, result->gid, download);
+    } else {
         ShowProblem(m_services.messageBox, Aria2FailureText(*result, settings.aria2Rpc));
+    }
 }
 
 } // namespace kolvenar

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "handoff/aria2client.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,6 +11,8 @@
 
 namespace kolvenar {
 
+class Aria2Watcher;
+class CodePage;
 class MessageBoxService;
 class TitleNote;
 struct Settings;
@@ -19,9 +23,10 @@ class HttpClient;
 
 /// What Aria2Actions uses of the window. The referenced objects outlive it.
 struct Aria2ActionsServices {
-    TitleNote& titleNote; // where success is said
+    TitleNote& titleNote; // where success and a finished download are said
     MessageBoxService& messageBox;
     const Settings& settings; // aria2Rpc, aria2Secret
+    const CodePage& codePage; // the bytes of a file's name that are not UTF-8
     /// The window's HTTP session as it stands now; null when there is none.
     std::function<net::HttpClient*()> httpSession;
 };
@@ -41,9 +46,24 @@ public:
 
     /// Sends `address` (ASCII, percent-encoded); an empty one is reported, not sent.
     /// A click while a request is under way adds nothing.
+    /// The file is saved under its name as the user reads it (the address's last segment,
+    /// decoded), and followed until it ends: the title note then says how it went.
     void send(const QString& address);
 
+    /// Follows the downloads sent; its downloadEnded() is the place to hook a desktop
+    /// notification.
+    Aria2Watcher* watcher() const { return m_watcher; }
+
+signals:
+    /// A download sent from the window ended (complete when `done`); `note` is the text the
+    /// title note shows.
+    void downloadEnded(const QString& name, bool done, const QString& note);
+
 private:
+    void follow(const Aria2Endpoint& endpoint, const std::string& gid,
+                const Aria2Download& download);
+
+    Aria2Watcher* m_watcher = nullptr;
     Aria2ActionsServices m_services;
     std::chrono::milliseconds m_timeout{15000};
     bool m_busy = false;

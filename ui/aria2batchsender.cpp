@@ -28,6 +28,15 @@ void Aria2BatchSender::stop()
 
 bool Aria2BatchSender::start(std::vector<std::string> uris)
 {
+    std::vector<Aria2Download> downloads;
+    downloads.reserve(uris.size());
+    for (std::string& uri : uris)
+        downloads.push_back({std::move(uri), {}});
+    return start(std::move(downloads));
+}
+
+bool Aria2BatchSender::start(std::vector<Aria2Download> downloads)
+{
     if (m_running)
         return false;
     if (m_worker.joinable())
@@ -40,10 +49,10 @@ bool Aria2BatchSender::start(std::vector<std::string> uris)
         return false;
     m_running = true;
     m_stop = false;
-    m_worker = std::thread([this, uris = std::move(uris)] {
-        const int total = static_cast<int>(uris.size());
+    m_worker = std::thread([this, downloads = std::move(downloads)] {
+        const int total = static_cast<int>(downloads.size());
         const Aria2BatchOutcome outcome =
-            Aria2AddUris(*m_client, m_endpoint, uris, [this, total](size_t sent) {
+            Aria2AddDownloads(*m_client, m_endpoint, downloads, [this, total](size_t sent) {
                 // Queued to the GUI thread; dropped with this object if it is gone.
                 QMetaObject::invokeMethod(
                     this, [this, sent, total] { emit progress(static_cast<int>(sent), total); },

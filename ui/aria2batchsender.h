@@ -23,10 +23,12 @@ public:
 
     /// Starts sending; false when a list is still being sent or no HTTP client opens.
     bool start(std::vector<std::string> uris);
+    /// The same, each saved under its name.
+    bool start(std::vector<Aria2Download> downloads);
     bool running() const { return m_running; }
 
 signals:
-    /// After each address, `sent` of `total`.
+    /// After each call to aria2 (a few hundred addresses), `sent` of `total`.
     void progress(int sent, int total);
     /// The list is done (or ended by a failure that would repeat for all).
     void finished(const kolvenar::Aria2BatchOutcome& outcome);

@@ -271,24 +271,38 @@ bool BatchView::saveAddresses(const QString& path)
     return true;
 }
 
+void BatchView::setKnownName(const std::u16string& link, std::string name)
+{
+    m_knownNames[link] = std::move(name);
+}
+
+std::string BatchView::knownName(const BatchEntry& entry) const
+{
+    const auto known = m_knownNames.find(entry.link.text);
+    return known == m_knownNames.end() ? std::string() : known->second;
+}
+
 void BatchView::sendToAria2()
 {
     if (!m_aria2 || m_aria2->running())
         return;
     // Each address as its server names it; the same file through several links once.
-    std::vector<std::string> uris;
+    // Each saved under its name as the user reads it.
+    std::vector<Aria2Download> downloads;
     SeenTexts seen;
     for (const BatchEntry& entry : entries()) {
         if (entry.address.empty())
             continue;
-        std::string uri = SendableAddress(entry.link.text, m_services.codePage);
-        if (!uri.empty() && seen.insert(std::u16string(uri.begin(), uri.end())))
-            uris.push_back(std::move(uri));
+        Aria2Download download =
+            SendableDownload(entry.link.text, m_services.codePage, knownName(entry));
+        if (!download.uri.empty() &&
+            seen.insert(std::u16string(download.uri.begin(), download.uri.end())))
+            downloads.push_back(std::move(download));
     }
-    if (uris.empty())
+    if (downloads.empty())
         return;
-    const int total = static_cast<int>(uris.size());
-    if (!m_aria2->start(std::move(uris))) {
+    const int total = static_cast<int>(downloads.size());
+    if (!m_aria2->start(std::move(downloads))) {
         m_status->setText(QStringLiteral("无法发送到 aria2"));
         return;
     }
@@ -302,13 +316,18 @@ void BatchView::aria2Finished(const Aria2BatchOutcome& outcome)
     if (outcome.failure && outcome.failure->status == Aria2Status::Aborted)
         return;
     QString status = QStringLiteral("已发送 %1 个地址到 aria2").arg(outcome.accepted);
-    if (outcome.failure)
+    if (outcome.sent > outcome.accepted)
         status += QStringLiteral("，%1 个未被接受").arg(outcome.sent - outcome.accepted);
+    if (outcome.end)
+        status += QStringLiteral("，%1 个未发送").arg(outcome.total - outcome.sent);
     m_status->setText(status);
     if (!outcome.failure)
         return;
+    // aria2 gone: one message for the whole list; else aria2's first refusal.
     Message message;
-    AppendUtf8(Aria2FailureText(*outcome.failure, m_services.aria2.rpcUrl), message.text);
+    AppendUtf8(outcome.end ? Aria2BatchEndText(outcome, m_services.aria2.rpcUrl)
+                           : Aria2FailureText(*outcome.failure, m_services.aria2.rpcUrl),
+               message.text);
     message.icon = MessageIcon::Exclamation;
     m_services.messageBox.show(message);
 }

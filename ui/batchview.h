@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <map>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -66,8 +68,12 @@ public:
     /// Sends every real address to aria2 (in the bytes its link carried it in), on a
     /// thread of its own; the status line follows it, a failure is shown in a message.
     void sendToAria2();
+    /// The file name a check found for `link` (the server's, UTF-8): aria2 saves the file
+    /// under it instead of the name read from the address.
+    void setKnownName(const std::u16string& link, std::string name);
 
 private:
+    std::string knownName(const BatchEntry& entry) const;
     void rescan();
     void showLinksOf(const QString& text);
     void chooseFileAndSave();
@@ -88,6 +94,7 @@ private:
     QPushButton* m_sendAria2 = nullptr;
     Aria2BatchSender* m_aria2 = nullptr;
     QTimer* m_rescanTimer = nullptr;
+    std::map<std::u16string, std::string> m_knownNames; // link → a checked file name
 };
 
 } // namespace kolvenar

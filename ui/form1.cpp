@@ -163,9 +163,10 @@ void Form1::createTitleArea()
     m_titleNote = new TitleNote(this);
     // Unless a sender was given, the aria2 of the settings, when there is one.
     if (!m_services.sendToAria2 && !m_services.settings.aria2Rpc.empty()) {
-        auto* aria2 = new Aria2Actions({*m_titleNote, m_services.messageBox, m_services.settings,
-                                        [this] { return m_httpSession.get(); }},
-                                       this);
+        auto* aria2 =
+            new Aria2Actions({*m_titleNote, m_services.messageBox, m_services.settings,
+                              m_services.codePage, [this] { return m_httpSession.get(); }},
+                             this);
         m_services.sendToAria2 = [aria2](const QString& address) { aria2->send(address); };
     }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -332,17 +333,72 @@ private:
     CURLM* m_handle;
 };
 
+/// The connections kept open between requests with keepAlive; libcurl takes its locks
+/// through the callbacks, as requests may run on several threads at once.
+class KeptConnections {
+public:
+    KeptConnections(const CurlLibrary& curl) : m_curl(curl), m_handle(curl.shareInit())
+    {
+        if (!m_handle)
+            return;
+        m_curl.shareSetopt(m_handle, CURLSHOPT_LOCKFUNC, lock);
+        m_curl.shareSetopt(m_handle, CURLSHOPT_UNLOCKFUNC, unlock);
+        m_curl.shareSetopt(m_handle, CURLSHOPT_USERDATA, this);
+        if (m_curl.shareSetopt(m_handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
+            m_curl.shareCleanup(m_handle);
+            m_handle = nullptr;
+        }
+    }
+    ~KeptConnections()
+    {
+        if (m_handle)
+            m_curl.shareCleanup(m_handle);
+    }
+    KeptConnections(const KeptConnections&) = delete;
+    KeptConnections& operator=(const KeptConnections&) = delete;
+
+    CURLSH* get() const { return m_handle; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<KeptConnections*>(self)->m_locks[index(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<KeptConnections*>(self)->m_locks[index(data)].unlock();
+    }
+    static size_t index(curl_lock_data data)
+    {
+        const auto i = static_cast<size_t>(data);
+        return i < kLocks ? i : 0;
+    }
+
+    static constexpr size_t kLocks = CURL_LOCK_DATA_LAST;
+    const CurlLibrary& m_curl;
+    CURLSH* m_handle;
+    std::mutex m_locks[kLocks];
+};
+
 class CurlHttpClient final : public HttpClient {
 public:
     explicit CurlHttpClient(std::string userAgent) : m_userAgent(std::move(userAgent)) {}
+    ~CurlHttpClient() override
+    {
+        // After every request of this client: none of them can still use a kept connection.
+        m_kept.reset();
+    }
 
     HttpResponse perform(const HttpRequest& request) override;
     void abortTransfers() override;
 
 private:
     CURLcode run(const CurlLibrary& curl, CURL* handle, Transfer& transfer);
+    CURLSH* keptConnections(const CurlLibrary& curl);
 
     std::string m_userAgent;
+    std::once_flag m_keptOnce;
+    std::unique_ptr<KeptConnections> m_kept;
     std::atomic<bool> m_aborting{false};
     std::mutex m_mutex; // guards m_running
     std::vector<CURLM*> m_running;
@@ -355,6 +411,12 @@ void CurlHttpClient::abortTransfers()
     m_aborting = true;
     for (CURLM* multi : m_running)
         m_curl->multiWakeup(multi);
+}
+
+CURLSH* CurlHttpClient::keptConnections(const CurlLibrary& curl)
+{
+    std::call_once(m_keptOnce, [&] { m_kept = std::make_unique<KeptConnections>(curl); });
+    return m_kept->get();
 }
 
 // Drives the transfer to its end. The wait for the sockets is the only place a transfer
@@ -466,6 +528,11 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request)
     libcurl.easySetopt(curl, CURLOPT_USERAGENT, m_userAgent.c_str());
     libcurl.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
     libcurl.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Without a share of kept connections the connection closes with the request's handle.
+    if (request.keepAlive) {
+        if (CURLSH* kept = keptConnections(libcurl))
+            libcurl.easySetopt(curl, CURLOPT_SHARE, kept);
+    }
     if (request.maxRedirects > 0) {
         libcurl.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         libcurl.easySetopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));

@@ -34,7 +34,10 @@ const CurlLibrary* Load()
         ResolveSymbol(library, "curl_multi_perform", curl.multiPerform) &&
         ResolveSymbol(library, "curl_multi_info_read", curl.multiInfoRead) &&
         ResolveSymbol(library, "curl_multi_poll", curl.multiPoll) &&
-        ResolveSymbol(library, "curl_multi_wakeup", curl.multiWakeup);
+        ResolveSymbol(library, "curl_multi_wakeup", curl.multiWakeup) &&
+        ResolveSymbol(library, "curl_share_init", curl.shareInit) &&
+        ResolveSymbol(library, "curl_share_setopt", curl.shareSetopt) &&
+        ResolveSymbol(library, "curl_share_cleanup", curl.shareCleanup);
     // The handle stays open on purpose: the functions are used for the process.
     if (!resolved || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return nullptr;

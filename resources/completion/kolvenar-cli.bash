@@ -23,14 +23,14 @@ _kolvenar_cli()
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "-- --help" -- "$cur"))
         ;;
     decode)
-        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --help" -- "$cur"))
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --uri --help" -- "$cur"))
         ;;
     convert)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))
         ;;
     extract)
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "- -- --links --json --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "- -- --links --json --uri --help" -- "$cur"))
         else
             COMPREPLY=($(compgen -f -- "$cur"))
         fi
@@ -47,7 +47,7 @@ _kolvenar_cli()
         ;;
     send)
         [[ $prev == --rpc ]] && return
-        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --rpc --help" -- "$cur"))
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --rpc --wait --help" -- "$cur"))
         ;;
     check)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W "- -- --json --help" -- "$cur"))

@@ -23,9 +23,11 @@ complete -c kolvenar-cli -n "__fish_seen_subcommand_from convert" -l json -d '�
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from extract" -F
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from extract" -l links -d '输出链接本身'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from extract" -l json -d '每个链接输出一行 JSON 对象'
+complete -c kolvenar-cli -n "__fish_seen_subcommand_from extract decode" -l uri -d '输出服务器所需的地址形式'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from 115" -l line -x -a 'telecom unicom backup' -d '线路'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from 115" -l verbose -d '先输出文件名和 SHA-1'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from send" -l rpc -x -d 'aria2 的 JSON-RPC 地址'
+complete -c kolvenar-cli -n "__fish_seen_subcommand_from send" -l wait -d '等待每个下载结束'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from check" -l json -d '每个输入输出一行 JSON 对象'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from native-host" -l install-user -d '为当前用户写入本机消息清单'
 complete -c kolvenar-cli -n "__fish_seen_subcommand_from native-host" -l uninstall-user -d '删除当前用户的本机消息清单'

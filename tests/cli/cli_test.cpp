@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -323,11 +324,12 @@ TEST_F(Cli, UsageHelpAndVersion)
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with("用法：\n")) << help.out;
     for (const char* line :
-         {"  kolvenar-cli decode [链接...]\n", "  kolvenar-cli encode 格式 [地址...]\n",
+         {"  kolvenar-cli decode [--uri] [链接...]\n", "  kolvenar-cli encode 格式 [地址...]\n",
           "  kolvenar-cli convert [--json] [文本...]\n",
           "  kolvenar-cli 115 [--line telecom|unicom|backup] [--verbose] 链接或提取码\n",
           "  kolvenar-cli nami 分享链接\n", "  kolvenar-cli --help | --version\n",
-          "  kolvenar-cli extract [--links | --json] [文件...]\n"})
+          "  kolvenar-cli extract [--links | --json | --uri] [文件...]\n",
+          "  kolvenar-cli send [--rpc 地址] [--wait] [链接或地址...]\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
     // Every command is described, and what "-" reads is said as the program does it.
     for (const char* part :
@@ -407,7 +409,9 @@ TEST_F(Cli, HelpIsChineseApartFromTheNamesScriptsUse)
         // The line ends of the input.
         "CR", "LF",
         // aria2's own names: its settings, its option and its download ids.
-        "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID",
+        "send", "rpc", "aria2", "aria2Rpc", "aria2Secret", "RPC", "GID", "wait",
+        // The server's form of an address, and the aria2 pipe it feeds.
+        "uri", "aria2c", "i",
         // The browser extension's host, its options and the browsers it serves.
         "native", "host", "install", "uninstall", "user", "Kolvenar", "Chromium", "Google",
         "Chrome", "Firefox"};
@@ -905,13 +909,14 @@ TEST_F(Cli, LinesOverTheLinkLimitAreRefused)
         EXPECT_EQ(r.err, row.err);
     }
 
-    // send refuses it too and goes on with the next line (here, to an aria2 that is not there).
+    // send refuses it too and goes on with the next line (here, to an aria2 that is not there,
+    // which is said once, with how many addresses were not sent).
     const Outcome sent =
         run({"send", "--rpc", "http://127.0.0.1:9/jsonrpc"}, huge + "\nftp://a/b\n");
     EXPECT_EQ(sent.status, 1);
     EXPECT_EQ(sent.out, "\n\n");
     EXPECT_TRUE(sent.err.starts_with(message + hugeEcho)) << sent.err;
-    EXPECT_NE(sent.err.find("：\"ftp://a/b\""), std::string::npos) << sent.err;
+    EXPECT_NE(sent.err.find("已发送 0 个地址，1 个未发送。"), std::string::npos) << sent.err;
 }
 
 // A line is not gathered past the limit: a 256 MiB line costs no more memory than a short one.
@@ -1292,6 +1297,102 @@ TEST_F(CliSend, WrongSecretStoppedAria2AndNoAddressSayWhatWentWrong)
     EXPECT_EQ(stopped.out, "\n");
     EXPECT_NE(stopped.err.find("无法连接 aria2（" + aria2.rpcUrl() + "）"), std::string::npos)
         << stopped.err;
+}
+
+} // namespace
+} // namespace kolvenar
+
+namespace kolvenar {
+namespace {
+
+class CliAria2Pipes : public CliSend {};
+
+// A GBK page's links carry GBK names: extract --uri hands aria2c the bytes the server
+// published, so every file arrives.
+TEST_F(CliAria2Pipes, ExtractUriOfAGbkPageFeedsAria2c)
+{
+    std::string page = "<html><body>\n";
+    for (const Aria2TestFiles::File& file : files.all())
+        page += "<a href=\"" + Utf8(file.link) + "\">下载</a>\n";
+    const fs::path pagePath = m_dir / "page.html", downloads = m_dir / "downloads";
+    std::ofstream(pagePath, std::ios::binary) << page;
+    const std::string settings = config(aria2.secret(), aria2.rpcUrl());
+    const Outcome uris = run({"extract", "--uri", pagePath.string()}, "", &settings);
+    ASSERT_EQ(uris.status, 0) << uris.err;
+    for (const Aria2TestFiles::File& file : files.all())
+        EXPECT_NE(uris.out.find(files.url(file) + "\n"), std::string::npos) << uris.out;
+
+    const fs::path list = m_dir / "uris.txt";
+    std::ofstream(list, std::ios::binary) << uris.out;
+    const std::string pipeline = "aria2c --no-conf -q -j1 -s1 -x1 --enable-dht=false "
+                                 "--enable-dht6=false --async-dns=false --all-proxy= "
+                                 "--no-netrc=true -d '" +
+                                 downloads.string() + "' -i - < '" + list.string() + "'";
+    ASSERT_EQ(std::system(pipeline.c_str()), 0) << pipeline;
+    EXPECT_EQ(files.notFound(), 0) << "aria2c asked for a name the server never published";
+
+    // decode --uri gives the same form, line by line.
+    const Outcome decoded = run({"decode", "--uri", Utf8(files.all()[0].link)}, "", &settings);
+    EXPECT_EQ(decoded.out, files.url(files.all()[0]) + "\n");
+}
+
+// send --wait: 0 when every file arrived (under its Chinese name), 1 with aria2's error
+// for a 404.
+TEST_F(CliAria2Pipes, SendWaitReportsEachFailureWithAria2sError)
+{
+    const std::string settings = config(aria2.secret(), aria2.rpcUrl());
+    std::vector<std::string> args = {"send", "--wait"};
+    for (const Aria2TestFiles::File& file : files.all())
+        args.push_back(Utf8(file.link));
+    const Outcome done = run(args, "", &settings);
+    EXPECT_EQ(done.status, 0) << done.err;
+    for (const Aria2TestFiles::File& file : files.all())
+        EXPECT_TRUE(Aria2TestFiles::Read(aria2.downloadDir() / file.savedName) == file.body)
+            << file.name << ": " << Aria2TestFiles::List(aria2.downloadDir());
+
+    const std::string missing = files.url(files.all()[0]) + "-gone.bin";
+    const Outcome failed = run({"send", "--wait", missing}, "", &settings);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("下载失败："), std::string::npos) << failed.err;
+    // aria2's errorMessage for a 404.
+    EXPECT_NE(failed.err.find("-gone.bin（Resource not found）"), std::string::npos) << failed.err;
+}
+
+// 10,000 addresses go in multicalls (paused: nothing is downloaded); aria2 killed while a
+// batch is under way is said once, with the counts, and fails.
+TEST_F(CliAria2Pipes, TenThousandLinksAndAria2GoneMidBatch)
+{
+    Aria2Process paused{"cli-many", {"--pause=true", "--max-download-result=20000"}};
+    ASSERT_TRUE(paused.running()) << paused.problem();
+    std::string input;
+    for (int i = 0; i < 10000; ++i)
+        input += "http://127.0.0.1:9/file" + std::to_string(i) + ".bin\n";
+    const std::string settings = config(paused.secret(), paused.rpcUrl());
+    const Outcome all = run({"send"}, input, &settings);
+    EXPECT_EQ(all.status, 0) << all.err.substr(0, 500);
+    const std::vector<std::string> lines = Lines(all.out);
+    ASSERT_EQ(lines.size(), 10000u);
+    for (const std::string& line : lines)
+        ASSERT_EQ(line.size(), 16u) << line;
+
+    // Stopped from another thread as soon as it has answered some.
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        paused.stop();
+    });
+    std::string many;
+    for (int i = 0; i < 50; ++i)
+        many += input;
+    const Outcome gone = run({"send"}, many, &settings);
+    stopper.join();
+    EXPECT_EQ(gone.status, 1);
+    size_t messages = 0;
+    for (size_t at = gone.err.find("kolvenar-cli:"); at != std::string::npos;
+         at = gone.err.find("kolvenar-cli:", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << gone.err.substr(0, 1000);
+    EXPECT_NE(gone.err.find("个未发送。"), std::string::npos) << gone.err.substr(0, 1000);
+    EXPECT_EQ(Lines(gone.out).size(), 500000u) << "a line for every input";
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 TEST(CommandTable, HelpIsMadeFromTheTableAsItWasWritten)
 {
     // The help as it stood written by hand before it was made from the table, with the
-    // native host added since.
+    // options and the native host added since.
     std::ifstream file(KOLVENAR_TEST_DATA "/data/help.txt", std::ios::binary);
     ASSERT_TRUE(file.is_open());
     const std::string written{std::istreambuf_iterator<char>(file), {}};

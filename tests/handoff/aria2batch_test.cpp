@@ -27,17 +27,22 @@ TEST(Aria2Batch, ARejectedAddressIsSkippedAFailureForAllEndsTheList)
     EXPECT_FALSE(all.stopped);
 
     size_t calls = 0;
-    const Aria2BatchOutcome stopped = Aria2AddUris(*client, endpoint, uris, [&](size_t sent) {
-        EXPECT_EQ(sent, ++calls);
-        return false;
-    });
+    // One address a call: the progress runs after each.
+    const Aria2BatchOutcome stopped = Aria2AddUris(
+        *client, endpoint, uris,
+        [&](size_t sent) {
+            EXPECT_EQ(sent, ++calls);
+            return false;
+        },
+        1);
     EXPECT_EQ(stopped.sent, 1u);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_FALSE(stopped.failure);
 
     const Aria2BatchOutcome refused =
         Aria2AddUris(*client, {aria2.rpcUrl(), "wrong"}, uris, [](size_t) { return true; });
-    EXPECT_EQ(refused.sent, 1u) << "the secret would be refused for every address";
+    EXPECT_EQ(refused.sent, 0u) << "the secret would be refused for every address";
+    ASSERT_TRUE(refused.end);
     ASSERT_TRUE(refused.failure);
     EXPECT_EQ(refused.failure->status, Aria2Status::Unauthorized);
 

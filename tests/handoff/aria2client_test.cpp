@@ -30,14 +30,17 @@ protected:
 };
 
 // The server published its files under GBK and UTF-8 names; each link carries its
-// address in one of them, and aria2 must ask for, and save, exactly those files.
+// address in one of them, and aria2 must ask for exactly those files and save them under
+// their names as the user reads them.
 TEST_F(Aria2ClientTest, LinksReachAria2AndItDownloadsTheServedBytes)
 {
     for (const Aria2TestFiles::File& file : files.all()) {
         SCOPED_TRACE(file.name);
         const std::string uri = SendableAddress(file.link, cp936);
         EXPECT_EQ(uri, files.url(file)) << "the server's own bytes, percent-encoded";
-        const Aria2Result result = Aria2AddUri(*client, endpoint(), uri);
+        const Aria2Download download = SendableDownload(file.link, cp936);
+        EXPECT_EQ(download.uri, uri);
+        const Aria2Result result = Aria2AddUri(*client, endpoint(), download);
         ASSERT_EQ(result.status, Aria2Status::Accepted) << Aria2FailureText(result, "");
         ASSERT_EQ(result.gid.size(), 16u) << result.gid;
         std::string error;

@@ -73,9 +73,9 @@ Aria2TestFiles::Aria2TestFiles()
     const std::string gbkPath = "/gbk/" + gbkName;
     const std::string utf8Path = "/utf8/" + utf8Name;
     m_files = {
-        // aria2 keeps a name that is not UTF-8 percent-encoded.
-        {"GBK payload", ThunderOfBytes(base + gbkPath), Escaped(gbkPath), Escaped(gbkName),
-         Body(1)},
+        // Saved under its name as the user reads it, not aria2's percent-encoded bytes.
+        {"GBK payload", ThunderOfBytes(base + gbkPath), Escaped(gbkPath),
+         "\xE4\xB8\x8B\xE8\xBD\xBD\xE6\xB5\x8B\xE8\xAF\x95.bin", Body(1)},
         {"UTF-8 payload", ThunderOfBytes(base + utf8Path), Escaped(utf8Path), utf8Name, Body(2)},
         {"typed address", Ascii(base + "/typed/") + u"资料.bin", Escaped("/typed/" + typedName),
          typedName, Body(3)},

@@ -149,7 +149,7 @@ TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
     ASSERT_EQ(slowAria2.requests().size(), 1u);
     const std::string request = slowAria2.requests()[0];
     EXPECT_NE(request.find(R"("params":["token:)" + aria2.secret() +
-                           R"(",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"]])"),
+                           R"(",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"],{"out":"资料.bin"}])"),
               std::string::npos)
         << request;
 }

@@ -105,7 +105,8 @@ TEST_F(BatchAria2Test, AStoppedAria2IsSaidOnceNotForEveryAddress)
     QTest::mouseClick(send(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), size_t{1}, 30000);
     EXPECT_TRUE(messages.shown[0].text.starts_with(u"无法连接 aria2"));
-    EXPECT_EQ(status()->text(), u"已发送 0 个地址到 aria2，1 个未被接受"_s);
+    EXPECT_TRUE(messages.shown[0].text.ends_with(u"已发送 0 个地址，3 个未发送。"));
+    EXPECT_EQ(status()->text(), u"已发送 0 个地址到 aria2，3 个未发送"_s);
     EXPECT_TRUE(send()->isEnabled()) << "it can be tried again";
 }
 

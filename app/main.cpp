@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window program: kolvenar [LINK-OR-ADDRESS]. Developer options (no user needs them):
+// The window program: kolvenar [--minimized] [LINK-OR-ADDRESS]. Developer options (no user needs
+// them):
 //   --screenshot FILE        write a PNG of the window once it has painted, then end
 //   --quit-after-first-frame end once the window has painted (start-up measurements)
 //   --print-boxes            print the five address boxes on standard output whenever
@@ -14,6 +15,7 @@
 #include "platform/hostresolver.h"
 #include "platform/httpclient.h"
 #include "platform/launchtokens.h"
+#include "platform/qt/desktopnotifier.h"
 #include "platform/qt/launchactivation.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
@@ -152,7 +154,8 @@ int RunWindow(int argc, char** argv)
     };
     QObject::connect(&instance, &SingleInstance::textReceived, take);
 
-    const Settings settings = LoadSettings(std::cerr);
+    // Live: the 设置 window and what the window remembers change it.
+    Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
         OpenCodePage(settings.codePage, std::cerr, "kolvenar", SettingsPath());
     const std::unique_ptr<Clipboard> clipboard =
@@ -172,7 +175,7 @@ int RunWindow(int argc, char** argv)
     // A missing HTTP stack is found by the first request, not when the session opens.
     HttpStackNotice stackNotice(messageBox);
 
-    Form1 form(Form1Services{
+    Form1Services services{
         messageBox,
         *clipboard,
         urlOpener,
@@ -185,7 +188,10 @@ int RunWindow(int argc, char** argv)
                                     updateGate->wait();
                                     return net::OpenHttpSession(kUserAgent);
                                 })}),
-    });
+    };
+    services.settingsFile = SettingsPath();
+    services.openNotifier = [] { return std::make_unique<DesktopNotifier>(); };
+    Form1 form(std::move(services));
     messageBox.setOwner(&form);
     if (!form.load())
         return 0;
@@ -206,7 +212,11 @@ int RunWindow(int argc, char** argv)
         }
         QCoreApplication::exit(status);
     });
-    form.show();
+    // A screenshot or a measurement needs the window in sight.
+    if ((command.minimized || settings.startMinimized) && !command.standsAlone())
+        form.startInTray();
+    else
+        form.show();
     if (screenshot.isEmpty() && !quitAfterFirstFrame)
         QTimer::singleShot(kUpdateRequestBoundMs, &form, [updateGate] { updateGate->open(); });
     ready = &form;

@@ -47,17 +47,19 @@ void RememberedState::watchChanged(bool on)
 void RememberedState::placeChanged(QPoint place)
 {
     const Settings::Position position{place.x(), place.y()};
-    if (m_live.windowPosition == position && !m_placeTimer->isActive())
+    if (m_live.windowPosition == position && !m_placePending)
         return;
     m_live.windowPosition = position;
+    m_placePending = true;
     // A drag moves the window many times: the place is written once it stands.
     m_placeTimer->start();
 }
 
 void RememberedState::flush()
 {
-    if (!m_placeTimer->isActive())
+    if (!m_placePending)
         return;
+    m_placePending = false;
     m_placeTimer->stop();
     if (m_live.windowPosition)
         write("windowPosition", std::to_string(m_live.windowPosition->x) + ',' +

@@ -45,6 +45,7 @@ private:
     std::filesystem::path m_file;
     Settings& m_live;
     QTimer* m_placeTimer;
+    bool m_placePending = false; // a place not yet written
     bool m_failureSaid = false;
 };
 

@@ -126,15 +126,25 @@ TEST_F(Remembering, ThePlaceIsRestoredOnlyWhileAScreenShowsIt)
     form->move(57, 41);
     QCoreApplication::processEvents();
     const QPoint place = form->pos();
-    // Written once the window has stood still for a moment, or at exit at the latest.
-    child<QAction>("f02")->trigger();
-    const std::string written = ReadFile(file);
-    EXPECT_NE(written.find("windowPosition=" + std::to_string(place.x()) + ',' +
-                           std::to_string(place.y())),
-              std::string::npos)
-        << written;
+    const std::string line =
+        "windowPosition=" + std::to_string(place.x()) + ',' + std::to_string(place.y());
+    // Written once the window has stood still for a moment...
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(file).find(line) != std::string::npos, 10000);
     restart();
     EXPECT_EQ(form->pos(), place);
+    // ...or at exit at the latest.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->move(place + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    const QPoint later = form->pos();
+    child<QAction>("f02")->trigger();
+    EXPECT_NE(ReadFile(file).find("windowPosition=" + std::to_string(later.x()) + ',' +
+                                  std::to_string(later.y())),
+              std::string::npos)
+        << ReadFile(file);
+    restart();
+    EXPECT_EQ(form->pos(), later);
 
     // A place no screen shows (a screen that was unplugged) is not taken.
     std::ofstream(file, std::ios::app) << "windowPosition=40000,30000\n";

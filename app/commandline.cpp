@@ -25,6 +25,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             command.help = true;
         } else if (options && argument == u"--version") {
             command.version = true;
+        } else if (options && argument == u"--minimized") {
+            command.minimized = true;
         } else if (options && argument == u"--print-boxes") {
             command.printBoxes = true;
         } else if (options && argument.startsWith(u'-')) {
@@ -55,8 +57,9 @@ QString HelpText()
     return QStringLiteral("用法：kolvenar [链接或地址]\n"
                           "把迅雷、快车、旋风、RayFile 链接或真实地址放进窗口并立即转换；"
                           "程序已在运行时，交给正在运行的窗口。\n"
-                          "  --help     显示本帮助\n"
-                          "  --version  显示版本\n");
+                          "  --minimized  启动时最小化到托盘（没有托盘时最小化窗口）\n"
+                          "  --help       显示本帮助\n"
+                          "  --version    显示版本\n");
 }
 
 QString VersionLine()

@@ -15,6 +15,7 @@ struct CommandLine {
     QString screenshot;               // --screenshot FILE
     bool quitAfterFirstFrame = false; // --quit-after-first-frame
     bool printBoxes = false;          // --print-boxes
+    bool minimized = false;           // --minimized: start in the tray
     bool help = false;                // --help, -h
     bool version = false;             // --version
     QString error;                    // a usage error, in Chinese; empty when none

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window program: kolvenar [LINK-OR-ADDRESS]. Developer options (no user needs them):
+// The window program: kolvenar [--minimized] [LINK-OR-ADDRESS]. Developer options (no user needs
+// them):
 //   --screenshot FILE        write a PNG of the window once it has painted, then end
 //   --quit-after-first-frame end once the window has painted (start-up measurements)
 //   --print-boxes            print the five address boxes on standard output whenever
@@ -16,6 +17,7 @@
 #include "platform/net/hostresolver.h"
 #include "platform/httpclient.h"
 #include "platform/instance/launchtokens.h"
+#include "platform/qt/desktopnotifier.h"
 #include "platform/qt/launchactivation.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
@@ -190,7 +192,8 @@ int RunWindow(int argc, char** argv)
         };
     QObject::connect(&instance, &SingleInstance::messageReceived, takeMessage);
 
-    const Settings settings = LoadSettings(std::cerr);
+    // Live: the 设置 window and what the window remembers change it.
+    Settings settings = LoadSettings(std::cerr);
     const std::unique_ptr<CodePage> codePage =
         OpenCodePage(settings.codePage, std::cerr, "kolvenar", SettingsPath());
     const std::unique_ptr<Clipboard> clipboard =
@@ -210,7 +213,7 @@ int RunWindow(int argc, char** argv)
     // A missing HTTP stack is found by the first request, not when the session opens.
     HttpStackNotice stackNotice(messageBox);
 
-    Form1 form(Form1Services{
+    Form1Services services{
         messageBox,
         *clipboard,
         urlOpener,
@@ -223,7 +226,10 @@ int RunWindow(int argc, char** argv)
                                     updateGate->wait();
                                     return net::OpenHttpSession(kUserAgent);
                                 })}),
-    });
+    };
+    services.settingsFile = SettingsPath();
+    services.openNotifier = [] { return std::make_unique<DesktopNotifier>(); };
+    Form1 form(std::move(services));
     messageBox.setOwner(&form);
     if (!form.load())
         return 0;
@@ -244,7 +250,11 @@ int RunWindow(int argc, char** argv)
         }
         QCoreApplication::exit(status);
     });
-    form.show();
+    // A screenshot or a measurement needs the window in sight.
+    if ((command.minimized || settings.startMinimized) && !command.standsAlone())
+        form.startInTray();
+    else
+        form.show();
     if (screenshot.isEmpty() && !quitAfterFirstFrame)
         QTimer::singleShot(kUpdateRequestBoundMs, &form, [updateGate] { updateGate->open(); });
     ready = &form;

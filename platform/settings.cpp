@@ -60,7 +60,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {"startupChecks", &Settings::startupChecks}, {"watchClipboard", &Settings::watchClipboard},
     {"notifications", &Settings::notifications}, {"startMinimized", &Settings::startMinimized},
-    {"autostart", &Settings::autostart},
+    {"autostart", &Settings::autostart},         {"checkLinks", &Settings::checkLinks},
 };
 
 std::optional<bool> ReadSwitch(std::string_view value)

@@ -40,6 +40,9 @@ struct Settings {
     bool startMinimized = false;
     /// Start with the desktop session (the autostart entry the window writes).
     bool autostart = false;
+    /// After each conversion, ask the converted address's server for its state and size
+    /// (shown in the title area); off, no address is contacted.
+    bool checkLinks = false;
     /// The window's last place on the desktop ("x,y"); none: where the window manager puts it.
     struct Position {
         int x = 0;

@@ -7,6 +7,7 @@
 #include "platform/httpclient.h"
 #include "platform/messagebox.h"
 #include "platform/qt/clipboard.h"
+#include "platform/qt/desktopnotifier.h"
 #include "platform/qt/trayicon.h"
 #include "platform/qt/urlopener.h"
 #include "platform/settings.h"
@@ -16,9 +17,13 @@
 #include "ui/batchoffer.h"
 #include "ui/buttonfactory.h"
 #include "ui/linecontrol.h"
+#include "ui/linkchecknote.h"
 #include "ui/netdiskactions.h"
+#include "ui/rememberedstate.h"
+#include "ui/settingsactions.h"
 #include "ui/titlenote.h"
 #include "ui/uistyle.h"
+#include "ui/watchnotices.h"
 #include "ui/windowpalette.h"
 #include "ui/windowtexts.h"
 
@@ -32,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -97,6 +103,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     createNetdiskRows();
     createUsageNote();
     createWorkControls();
+    createHelpers();
     createTrayMenu();
     new NetdiskActions(netdiskControls(), this);
     BatchViewServices view{m_services.clipboard, m_services.codePage, m_services.messageBox};
@@ -161,8 +168,9 @@ void Form1::createTitleArea()
     m_label8->installEventFilter(this);
 
     m_titleNote = new TitleNote(this);
-    // Unless a sender was given, the aria2 of the settings, when there is one.
-    if (!m_services.sendToAria2 && !m_services.settings.aria2Rpc.empty()) {
+    // Unless a sender was given, the aria2 of the settings, once there is one.
+    if (!m_services.sendToAria2) {
+        m_aria2FromSettings = true;
         auto* aria2 =
             new Aria2Actions({*m_titleNote, m_services.messageBox, m_services.settings,
                               m_services.codePage, [this] { return m_httpSession.get(); }},
@@ -349,14 +357,102 @@ void Form1::createTrayMenu()
                 restoreWindow();
                 m_services.tray.remove();
             });
+    // The quick actions, without bringing the window back.
+    m_trayWatch = add(QStringLiteral("trayWatch"), QStringLiteral("监视剪贴板"));
+    m_trayWatch->setCheckable(true);
+    m_trayWatch->setChecked(m_check1->isChecked());
+    connect(m_trayWatch, &QAction::toggled, m_check1, &QCheckBox::setChecked);
+    connect(m_check1, &QCheckBox::toggled, m_trayWatch, &QAction::setChecked);
+    m_trayAria2 = add(QStringLiteral("trayAria2"), QStringLiteral("发送剪贴板链接到 aria2"));
+    m_trayAria2->setVisible(aria2Ready());
+    connect(m_trayAria2, &QAction::triggered, this, &Form1::sendClipboardToAria2);
+    // aria2 may have been set up in the 设置 window meanwhile.
+    connect(m_f00, &QMenu::aboutToShow, this, [this] { m_trayAria2->setVisible(aria2Ready()); });
     connect(add(QStringLiteral("f05"), QStringLiteral("意见建议反馈")), &QAction::triggered, this,
             &Form1::openFeedbackPage);
     connect(add(QStringLiteral("f03"), QStringLiteral("关于Kolvenar...")), &QAction::triggered,
             this, &Form1::showAbout);
     QAction* separator = m_f00->addSeparator();
     separator->setObjectName(QStringLiteral("f04"));
+    connect(add(QStringLiteral("traySettings"), QStringLiteral("设置…")), &QAction::triggered, this,
+            &Form1::openSettings);
     connect(add(QStringLiteral("f02"), QStringLiteral("退出程序")), &QAction::triggered, this,
             &Form1::exitProgram);
+}
+
+void Form1::createHelpers()
+{
+    m_remembered = new RememberedState(m_services.settingsFile, m_services.settings, this);
+    m_settingsActions = new SettingsActions({*this, m_services.settings, m_services.settingsFile,
+                                             [this] { return m_httpSession.get(); }});
+    connect(m_settingsActions, &SettingsActions::changed, this, &Form1::onSettingsChanged);
+    auto* settingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    settingsKey->setObjectName(QStringLiteral("settingsShortcut"));
+    connect(settingsKey, &QShortcut::activated, this, &Form1::openSettings);
+
+    m_watchNotices = new WatchNotices({*this, m_services.settings, m_services.openNotifier,
+                                       [this] { handOff(1); },
+                                       [this] {
+                                           m_services.clipboard.clear();
+                                           m_services.clipboard.setText(m_text[0]->text());
+                                       },
+                                       [this] { m_batchOffer->openView(); }},
+                                      this);
+    m_linkCheck = new ConvertedLinkCheck({*m_titleNote, m_services.settings, m_services.codePage,
+                                          [this] { return m_httpSession.get(); }},
+                                         this);
+}
+
+void Form1::openSettings()
+{
+    m_settingsActions->open();
+}
+
+void Form1::onSettingsChanged(const Settings& before)
+{
+    // The watch's start state is also what the window remembers of the tick: the two agree.
+    if (m_services.settings.watchClipboard != before.watchClipboard)
+        m_check1->setChecked(m_services.settings.watchClipboard);
+}
+
+bool Form1::aria2Ready() const
+{
+    return m_services.sendToAria2 && !(m_aria2FromSettings && m_services.settings.aria2Rpc.empty());
+}
+
+void Form1::sendClipboardToAria2()
+{
+    const std::u16string clipboard = m_services.clipboard.text().toStdU16String();
+    LinkFormat format;
+    std::optional<LinkFormat> box;
+    if (clipboard.size() <= kMaxLinkText && RecognizeLink(clipboard, format))
+        box = format;
+    else if (clipboard.size() > kMaxLinkText || !IsRealAddress(TrimWhiteSpace(clipboard))) {
+        m_titleNote->showTransient(QStringLiteral("剪贴板中没有链接"));
+        return;
+    }
+    const HandOffPlan plan = PlanHandOff({
+        .boxFormat = box,
+        .boxText = box ? std::u16string_view(clipboard) : TrimWhiteSpace(clipboard),
+        .handlerFor = {},
+        .aria2Configured = true,
+        .codePage = m_services.codePage,
+        .text1Read = {},
+        .text1Encoding = TextEncoding::Utf8,
+    });
+    if (plan.action == HandOffPlan::Action::SendToAria2)
+        m_services.sendToAria2(QString::fromStdString(plan.aria2Address));
+    else if (plan.action == HandOffPlan::Action::Note)
+        m_titleNote->showTransient(QString::fromStdU16String(plan.note));
+}
+
+void Form1::startInTray()
+{
+    if (!m_services.tray.isAvailable()) {
+        showMinimized(); // a window without an icon must stay reachable
+        return;
+    }
+    m_services.tray.install(windowIcon(), windowtexts::TrayTip());
 }
 
 bool Form1::load()
@@ -384,7 +480,14 @@ bool Form1::load()
     if (!m_httpSession)
         m_services.messageBox.show(windowtexts::SessionFailedMessage());
 
-    m_check1->setChecked(true);
+    m_check1->setChecked(m_services.settings.watchClipboard);
+    // From here on a change of the tick is the user's, and remembered.
+    connect(m_check1, &QCheckBox::toggled, m_remembered, &RememberedState::watchChanged);
+    if (const std::optional<QPoint> place =
+            PlaceOnScreen(m_services.settings.windowPosition, size())) {
+        m_rememberedPos = *place;
+        move(*place);
+    }
     m_timer1->start();
     return true;
 }
@@ -463,9 +566,14 @@ void Form1::tick()
         const std::u16string_view clipboard(
             reinterpret_cast<const char16_t*>(now.clipboard.utf16()),
             static_cast<std::size_t>(now.clipboard.size()));
+        // A clipboard text unlike the last tick's is a change of its own.
+        if (now.monitoring && (!m_lastTick || m_lastTick->clipboard != now.clipboard))
+            ++m_clipboardChange;
         RunConversionCycle(board, clipboard, m_clipboardHold, m_services.codePage);
         writeBoard(board);
         m_batchOffer->update(clipboard, board);
+        m_watchNotices->afterTick(clipboard, board, m_clipboardChange);
+        m_linkCheck->afterTick(board.text1, board.text1Encoding);
     }
     for (std::size_t i = 0; i < now.boxes.size(); ++i)
         now.boxes[i] = m_text[i]->text();
@@ -516,7 +624,7 @@ void Form1::handOffText(std::optional<LinkFormat> format, const std::u16string& 
                 return m_services.urlOpener.handlerFor(
                     QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
             },
-        .aria2Configured = static_cast<bool>(m_services.sendToAria2),
+        .aria2Configured = aria2Ready(),
         .codePage = m_services.codePage,
         .text1Read = text1Read,
         .text1Encoding = m_text1Encoding,
@@ -601,6 +709,7 @@ void Form1::exitProgram()
         m_httpSession->abortTransfers();
     m_services.tray.remove();
     m_timer1->stop();
+    m_remembered->flush();
     hide();
     if (m_services.quit)
         m_services.quit();
@@ -625,8 +734,12 @@ void Form1::changeEvent(QEvent* event)
 void Form1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (!isMinimized())
-        m_rememberedPos = pos();
+    if (isMinimized())
+        return;
+    m_rememberedPos = pos();
+    // Moves of a window out of sight are the program's own.
+    if (m_loaded && isVisible())
+        m_remembered->placeChanged(pos());
 }
 
 void Form1::closeEvent(QCloseEvent* event)

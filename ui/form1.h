@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,11 @@ class QTimer;
 namespace kolvenar {
 
 class BatchOffer;
+class ConvertedLinkCheck;
 class MessageBoxService;
+class RememberedState;
+class SettingsActions;
+class WatchNotices;
 class TitleNote;
 struct NetdiskControls;
 
@@ -53,6 +58,10 @@ public:
     void showAbout();
     /// Brings the window back at its remembered place and gives it the focus.
     void restoreWindow();
+    /// Opens the 设置 window (one at a time).
+    void openSettings();
+    /// Starts out of sight instead of shown: in the tray, or minimised where there is none.
+    void startInTray();
 
     /// One tick of `Timer1`.
     void tick();
@@ -84,6 +93,11 @@ private:
     void createUsageNote();
     void createWorkControls();
     void createTrayMenu();
+    void createHelpers();
+    void onSettingsChanged(const Settings& before);
+    bool aria2Ready() const;
+    void sendClipboardToAria2();
+    void afterWatch(const AddressBoard& board, std::u16string_view clipboard);
     QLineEdit* createBox(const QString& name, const QRect& geometry);
     QWidget* createButton(const QString& name, const QString& caption, int left, int top);
     QLabel* createLabel(const QString& name, const QString& text, const QRect& geometry);
@@ -130,6 +144,14 @@ private:
     QGroupBox* m_frame1 = nullptr;
     QTimer* m_timer1 = nullptr;
     QMenu* m_f00 = nullptr;
+    QAction* m_trayWatch = nullptr;      // "监视剪贴板", as Check1
+    QAction* m_trayAria2 = nullptr;      // "发送剪贴板链接到 aria2", when aria2 is set up
+    bool m_aria2FromSettings = false;    // aria2 is the settings' (it may be set up later)
+    std::uint64_t m_clipboardChange = 0; // counts the changes of the watched clipboard
+    RememberedState* m_remembered = nullptr;
+    SettingsActions* m_settingsActions = nullptr;
+    WatchNotices* m_watchNotices = nullptr;
+    ConvertedLinkCheck* m_linkCheck = nullptr;
 };
 
 } // namespace kolvenar

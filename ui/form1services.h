@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace kolvenar {
 
 class Clipboard;
 class CodePage;
+class DesktopNotifier;
 class MessageBoxService;
 class TrayIcon;
 class UrlOpener;
@@ -27,7 +29,9 @@ struct Form1Services {
     Clipboard& clipboard;
     UrlOpener& urlOpener;
     TrayIcon& tray;
-    const Settings& settings;
+    /// The live settings: what the 设置 window applies and what the window remembers
+    /// (the watch's tick, its place) are kept here as well as in `settingsFile`.
+    Settings& settings;
     const CodePage& codePage;
     /// Opens the process-wide HTTP session; returns nothing when it cannot be opened.
     std::function<std::unique_ptr<net::HttpClient>()> openHttpSession;
@@ -37,6 +41,10 @@ struct Form1Services {
     StartupHook startupHook = {};
     /// Sends a real address to aria2; empty when no aria2 is configured.
     std::function<void(const QString& address)> sendToAria2 = {};
+    /// The settings file the window writes (SettingsPath()); empty: it writes nothing.
+    std::filesystem::path settingsFile = {};
+    /// The desktop's notification service; empty: no notifications.
+    std::function<std::unique_ptr<DesktopNotifier>()> openNotifier = {};
 };
 
 } // namespace kolvenar

@@ -137,7 +137,13 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
     m_codePage->addItems(OfferedCodePages(FromUtf8(current.codePage)));
     m_codePage->setCurrentIndex(
         std::max(0, m_codePage->findText(FromUtf8(current.codePage), Qt::MatchFixedString)));
-    form->addRow(QStringLiteral("代码页："), m_codePage);
+    auto* codePageColumn = new QVBoxLayout;
+    codePageColumn->addWidget(m_codePage);
+    // The links read so far stay as they were read.
+    auto* codePageNote = new QLabel(QStringLiteral("更改代码页在下次启动时生效。"), this);
+    codePageNote->setObjectName(QStringLiteral("codePageNote"));
+    codePageColumn->addWidget(codePageNote);
+    form->addRow(QStringLiteral("代码页："), codePageColumn);
 
     m_startupChecks = Tick(QStringLiteral("startupChecks"),
                            QStringLiteral("启动时检查网络和新版本"), current.startupChecks, this);
@@ -149,8 +155,10 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
                        current.autostart, this);
     m_notifications = Tick(QStringLiteral("notifications"), QStringLiteral("识别到链接时显示通知"),
                            current.notifications, this);
-    for (QCheckBox* box :
-         {m_startupChecks, m_watchClipboard, m_startMinimized, m_autostart, m_notifications})
+    m_checkLinks = Tick(QStringLiteral("checkLinks"), QStringLiteral("转换后检查链接"),
+                        current.checkLinks, this);
+    for (QCheckBox* box : {m_startupChecks, m_watchClipboard, m_startMinimized, m_autostart,
+                           m_notifications, m_checkLinks})
         form->addRow(QString(), box);
 
     m_status = new QLabel(this);
@@ -205,6 +213,7 @@ Settings SettingsWindow::shown() const
     settings.startMinimized = m_startMinimized->isChecked();
     settings.autostart = m_autostart->isChecked();
     settings.notifications = m_notifications->isChecked();
+    settings.checkLinks = m_checkLinks->isChecked();
     return settings;
 }
 
@@ -228,6 +237,7 @@ bool SettingsWindow::apply()
     flag("startMinimized", m_saved.startMinimized, now.startMinimized);
     flag("autostart", m_saved.autostart, now.autostart);
     flag("notifications", m_saved.notifications, now.notifications);
+    flag("checkLinks", m_saved.checkLinks, now.checkLinks);
     if (changes.empty()) {
         showStatus({}, false);
         return true;

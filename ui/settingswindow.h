@@ -32,8 +32,8 @@ bool SecretTravelsInClear(const QString& rpcUrl);
 QStringList OfferedCodePages(const QString& current);
 
 /// The 设置 window: aria2's address and secret with "测试连接", the code page, the start-up
-/// checks, the start-up state, autostart and notifications. Applying writes the settings
-/// file through WriteSettings (only the values changed since the window opened), then
+/// checks, the start-up state, autostart, notifications and the link check. Applying writes the
+/// settings file through WriteSettings (only the values changed since the window opened), then
 /// applies autostart; a failure is shown in the window and nothing else changes.
 class SettingsWindow final : public QDialog {
     Q_OBJECT
@@ -61,13 +61,15 @@ public:
     /// The settings as the window shows them now, over what it was opened with.
     Settings shown() const;
 
+    /// Says `text` under the fields (a failure stands out); the empty text clears it.
+    void showStatus(const QString& text, bool failure);
+
 signals:
     /// After a successful apply: the settings as now in the file.
     void applied(const kolvenar::Settings& settings);
 
 private:
     void updateClearTextWarning();
-    void showStatus(const QString& text, bool failure);
 
     std::filesystem::path m_file;
     Settings m_saved;
@@ -87,6 +89,7 @@ private:
     QCheckBox* m_startMinimized;
     QCheckBox* m_autostart;
     QCheckBox* m_notifications;
+    QCheckBox* m_checkLinks;
     QLabel* m_status;
 };
 

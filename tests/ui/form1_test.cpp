@@ -516,15 +516,52 @@ TEST_F(Form1Actions, AboutBoxText)
 
 using Form1Tray = Form1Fixture;
 
-TEST_F(Form1Tray, MenuHasItsFiveEntries)
+TEST_F(Form1Tray, MenuHasItsEntriesWithSettingsRightBeforeExit)
 {
-    make();
-    auto* menu = child<QMenu>("f00");
-    QStringList entries;
-    for (QAction* action : menu->actions())
-        entries << action->objectName() + u'=' + (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(entries, QStringList({"f01=显示主程序", "f05=意见建议反馈", "f03=关于Kolvenar...",
-                                    "f04=-", "f02=退出程序"}));
+    const auto entries = [this] {
+        QStringList shown;
+        for (QAction* action : child<QMenu>("f00")->actions()) {
+            if (action->isVisible())
+                shown << action->objectName() + u'=' +
+                             (action->isSeparator() ? u"-"_s : action->text());
+        }
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        std::string aria2Rpc;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"no aria2",
+         "",
+         {"f01=显示主程序", "trayWatch=监视剪贴板", "f05=意见建议反馈", "f03=关于Kolvenar...",
+          "f04=-", "traySettings=设置…", "f02=退出程序"}},
+        {"aria2 set up",
+         "http://127.0.0.1:9/jsonrpc",
+         {"f01=显示主程序", "trayWatch=监视剪贴板", "trayAria2=发送剪贴板链接到 aria2",
+          "f05=意见建议反馈", "f03=关于Kolvenar...", "f04=-", "traySettings=设置…",
+          "f02=退出程序"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.aria2Rpc = c.aria2Rpc;
+        make();
+        EXPECT_EQ(entries(), c.entries);
+    }
+}
+
+TEST_F(Form1Tray, TheWatchItemAndCheck1AreOneSwitch)
+{
+    loaded();
+    auto* check = child<QCheckBox>("Check1");
+    auto* item = child<QAction>("trayWatch");
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(check->isChecked());
+    check->click();
+    EXPECT_TRUE(item->isChecked());
 }
 
 TEST_F(Form1Tray, MinimiseHidesIntoTheTrayAndDoubleClickRestoresInPlace)

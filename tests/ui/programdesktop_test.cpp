@@ -4,6 +4,7 @@
 // asks for updates; without a usable libcurl the window says so; closed while its update
 // request is held by the host, the program ends at once and cleanly.
 #include "desktopsession.h"
+#include "platform/autostart.h"
 #include "scriptedhttpserver.h"
 
 #include <QDir>
@@ -25,12 +26,15 @@ const QString kProgram = QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar");
 /// host `updateHost`) in a runtime folder of its own, on the desktop's display.
 class DesktopProgram {
 public:
+    /// `settingsFile`: a file of the test's (kept from an earlier start when it exists).
     DesktopProgram(const test::DesktopSession& desktop, const std::string& updateHost,
-                   const QProcessEnvironment& more = {})
+                   const QProcessEnvironment& more = {}, const QStringList& arguments = {},
+                   const QString& settingsFile = {})
     {
-        const QString settings = m_dir.filePath(QStringLiteral("kolvenar.conf"));
+        const QString settings =
+            settingsFile.isEmpty() ? m_dir.filePath(QStringLiteral("kolvenar.conf")) : settingsFile;
         QFile file(settings);
-        if (file.open(QIODevice::WriteOnly)) {
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) {
             file.write(("[General]\nprobeTarget=127.0.0.1\nupdateHost=" + updateHost +
                         "\nshare115Host=127.0.0.1:9\nshare115AltHost=127.0.0.1:9"
                         "\napi115Host=127.0.0.1:9\nnamiHost=127.0.0.1:9"
@@ -45,7 +49,7 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(more);
         m_process.setProcessEnvironment(environment);
-        m_process.start(kProgram);
+        m_process.start(kProgram, arguments);
     }
     ~DesktopProgram()
     {
@@ -186,6 +190,102 @@ TEST(ProgramOnADesktop, ClosedWhileTheUpdateHostHoldsTheRequestItEndsAtOnce)
     ASSERT_NE(errors.find("calling init"), std::string::npos) << "no list of the loader";
     EXPECT_EQ(errors.find("calling fini"), std::string::npos)
         << "exit code ran under the update worker";
+}
+
+/// Every mapped window of the program, "id name" a line.
+std::string ProgramWindows()
+{
+    std::string found;
+    std::istringstream ids(
+        test::RunAndRead({"xdotool", "search", "--onlyvisible", "--classname", "^kolvenar$"}));
+    for (std::string id; std::getline(ids, id);)
+        found += id + ' ' + test::RunAndRead({"xdotool", "getwindowname", id});
+    return found;
+}
+
+TEST(ProgramOnADesktop, TheAutostartEntryStartsTheWindowInTheTray)
+{
+    const test::DesktopSession desktop;
+    if (!desktop.failure().empty())
+        GTEST_SKIP() << desktop.failure();
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const std::filesystem::path entry = AutostartEntryPath(config.path().toUtf8().constData(), "");
+    // A build is not the "kolvenar" of PATH: the entry names it by its path.
+    ASSERT_TRUE(SetAutostartEntry(entry, true, AutostartExec(kProgram.toStdString(), "")).ok);
+    QFile file(QString::fromStdString(entry.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString exec;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            exec = QString::fromUtf8(line.mid(5));
+    }
+    QStringList arguments = QProcess::splitCommand(exec);
+    ASSERT_EQ(arguments.size(), 2) << exec.toStdString();
+    EXPECT_EQ(arguments.takeFirst(), kProgram);
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("--minimized")});
+
+    test::ScriptedHttpServer server(Answering(404));
+    DesktopProgram program(desktop, server.hostPort(), {}, arguments);
+    // Up and running (it asks for updates), its icon docked in the task bar's tray.
+    ASSERT_TRUE(program.waitUntil([&] {
+        return !server.requests().empty() && !ProgramWindows().empty();
+    })) << program.errors()
+        << ProgramWindows();
+    EXPECT_EQ(VisibleWindows("Kolvenar 1.3"), "") << "the window was shown";
+    EXPECT_EQ(program.process().state(), QProcess::Running) << program.errors();
+}
+
+TEST(ProgramOnADesktop, ThePlaceIsTheNextStartsPlace)
+{
+    const test::DesktopSession desktop;
+    if (!desktop.failure().empty())
+        GTEST_SKIP() << desktop.failure();
+    test::ScriptedHttpServer server(Answering(404));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("kolvenar.conf"));
+    const auto geometry = [](const std::string& window) {
+        return test::RunAndRead({"xdotool", "getwindowgeometry", window});
+    };
+    const auto written = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    std::string placed;
+    {
+        DesktopProgram first(desktop, server.hostPort(), {}, {}, settings);
+        std::string window;
+        ASSERT_TRUE(first.waitUntil([&] {
+            std::istringstream(VisibleWindows("Kolvenar 1.3")) >> window;
+            return !window.empty();
+        })) << first.errors();
+        test::RunAndRead({"xdotool", "windowmove", "--sync", window, "217", "163"});
+        ASSERT_TRUE(first.waitUntil([&] {
+            return written().find("windowPosition=") != std::string::npos;
+        })) << written()
+            << first.errors();
+        placed = geometry(window);
+        bool ended = false;
+        for (int asked = 0; !ended && asked < 30; ++asked) {
+            CloseThroughTheWindowManager(window);
+            ended = first.process().waitForFinished(1000);
+        }
+        ASSERT_TRUE(ended) << first.errors();
+    }
+    DesktopProgram second(desktop, server.hostPort(), {}, {}, settings);
+    std::string window;
+    ASSERT_TRUE(second.waitUntil([&] {
+        std::istringstream(VisibleWindows("Kolvenar 1.3")) >> window;
+        return !window.empty();
+    })) << second.errors();
+    // The window manager may settle the window a moment after it maps it.
+    std::string now;
+    (void)second.waitUntil([&] {
+        now = geometry(window);
+        return now == placed;
+    });
+    EXPECT_EQ(now, placed) << written();
 }
 
 } // namespace

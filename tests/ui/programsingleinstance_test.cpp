@@ -612,6 +612,8 @@ TEST_F(OneWindow, HelpAndVersionArePrintedWithoutADisplay)
         EXPECT_TRUE(printed.startsWith(row.printed)) << printed.toStdString();
         if (row.option == u"--version") {
             EXPECT_EQ(printed, row.printed);
+        } else {
+            EXPECT_TRUE(printed.contains("--minimized")) << printed.toStdString();
         }
     }
 }

@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, EachFieldRoundTripsThroughTheFile)
         codePage->setCurrentIndex(codePage->findText(QStringLiteral("GB18030")));
         for (const char* name : {"startupChecks", "watchClipboard", "notifications"})
             child<QCheckBox>(window, name)->setChecked(false);
-        for (const char* name : {"startMinimized", "autostart"})
+        for (const char* name : {"startMinimized", "autostart", "checkLinks"})
             child<QCheckBox>(window, name)->setChecked(true);
         ASSERT_TRUE(window.apply()) << child<QLabel>(window, "status")->text().toStdString();
         EXPECT_EQ(applied.size(), 1);
@@ -135,6 +135,7 @@ TEST_F(SettingsWindowTest, EachFieldRoundTripsThroughTheFile)
     EXPECT_FALSE(saved.notifications);
     EXPECT_TRUE(saved.startMinimized);
     EXPECT_TRUE(saved.autostart);
+    EXPECT_TRUE(saved.checkLinks);
     EXPECT_EQ(saved.updateHost, "127.0.0.1:9");
 
     // Opened again, it shows what the file holds, and applying unchanged writes nothing.

@@ -4,16 +4,76 @@
 #include "core/seentexts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kolvenar {
+
+namespace {
+
+/// The links of a batch, each once, found through an open-addressing index of their rows:
+/// the rows' own texts are the keys, so a list of 100,000 links is not copied once more
+/// to be kept free of duplicates.
+class RowIndex {
+public:
+    explicit RowIndex(const std::vector<BatchEntry>& rows) : m_rows(rows) {}
+
+    /// True when no row before holds `text`; the next row is then taken to hold it.
+    bool insert(std::u16string_view text)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint32_t hash = SeenTexts::hashOf(text);
+        for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.row == 0) {
+                slot = {static_cast<std::uint32_t>(m_rows.size() + 1), hash};
+                ++m_count;
+                return true;
+            }
+            if (slot.hash == hash && m_rows[slot.row - 1].link.text == text)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t row = 0; // the row plus one; 0: empty
+        std::uint32_t hash = 0;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, m_slots.size() * 2)));
+        for (const Slot& slot : old) {
+            if (slot.row == 0)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].row != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    const std::vector<BatchEntry>& m_rows;
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+} // namespace
 
 std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage)
 {
     std::vector<BatchEntry> entries;
-    for (FoundLink& link : FindLinks(text)) {
-        std::u16string address = RealAddressOf(link.text, link.format, codePage);
-        entries.push_back({std::move(link), std::move(address)});
+    RowIndex seen(entries);
+    LinkScanner scanner(text);
+    while (std::optional<FoundLinkView> found = scanner.next()) {
+        if (!seen.insert(found->text))
+            continue;
+        std::u16string address = RealAddressOf(found->text, found->format, codePage);
+        entries.push_back({{std::u16string(found->text), found->format}, std::move(address)});
     }
     return entries;
 }

@@ -135,6 +135,7 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     layout->addWidget(m_status);
 
     m_rescanTimer = new QTimer(this);
+    m_rescanTimer->setObjectName(QStringLiteral("batchRescanTimer"));
     m_rescanTimer->setSingleShot(true);
     m_rescanTimer->setInterval(kRescanDelayMilliseconds);
     connect(m_rescanTimer, &QTimer::timeout, this, &BatchView::rescan);

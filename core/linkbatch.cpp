@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -61,6 +63,42 @@ private:
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
+
+/// How many different links `text` holds, told apart by views into the text itself: a
+/// list of 100,000 links is not copied to be counted. Only a link the scanner had to
+/// rewrite ("&amp;" read as "&") is kept as a copy of its own.
+size_t CountLinksInPlace(std::u16string_view text)
+{
+    std::vector<std::u16string_view> seen;
+    std::deque<std::u16string> rewritten;
+    std::vector<std::uint32_t> slots(64); // index into `seen` plus one; 0: empty
+    LinkScanner scanner(text);
+    while (std::optional<FoundLinkView> found = scanner.next()) {
+        if ((seen.size() + 1) * 2 > slots.size()) {
+            std::vector<std::uint32_t> grown(slots.size() * 2);
+            for (std::uint32_t at : slots) {
+                if (at == 0)
+                    continue;
+                size_t i = SeenTexts::hashOf(seen[at - 1]) & (grown.size() - 1);
+                while (grown[i] != 0)
+                    i = (i + 1) & (grown.size() - 1);
+                grown[i] = at;
+            }
+            slots = std::move(grown);
+        }
+        size_t i = SeenTexts::hashOf(found->text) & (slots.size() - 1);
+        while (slots[i] != 0 && seen[slots[i] - 1] != found->text)
+            i = (i + 1) & (slots.size() - 1);
+        if (slots[i] != 0)
+            continue;
+        const bool inText = found->text.data() >= text.data() &&
+                            found->text.data() + found->text.size() <= text.data() + text.size();
+        seen.push_back(inText ? found->text
+                              : std::u16string_view(rewritten.emplace_back(found->text)));
+        slots[i] = static_cast<std::uint32_t>(seen.size());
+    }
+    return seen.size();
+}
 
 } // namespace
 
@@ -142,10 +180,20 @@ std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_v
 
 size_t LinkCountCache::count(std::u16string_view text)
 {
-    if (text != m_text) {
+    if (text.size() <= kKeptLength) {
+        if (m_longLength == 0 && text == m_text)
+            return m_count;
+        m_longLength = 0;
         m_text = text;
-        m_count = CountLinks(text);
+    } else {
+        const size_t hash = std::hash<std::u16string_view>{}(text);
+        if (text.size() == m_longLength && hash == m_longHash)
+            return m_count;
+        std::u16string().swap(m_text);
+        m_longLength = text.size();
+        m_longHash = hash;
     }
+    m_count = CountLinksInPlace(text);
     return m_count;
 }
 
@@ -155,7 +203,8 @@ BatchSource BatchWatch::update(std::u16string_view clipboard,
     std::array<size_t, 6> counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
         const std::u16string_view text = i == 0 ? clipboard : boxes[i - 1];
-        counts[i] = text.size() > kMaxCountedLength ? 0 : m_counts[i].count(text);
+        const size_t cap = i == 0 ? kMaxClipboardLength : kMaxCountedLength;
+        counts[i] = text.size() > cap ? 0 : m_counts[i].count(text);
     }
     for (size_t least : {size_t{2}, size_t{1}}) {
         for (size_t i = 0; i < counts.size(); ++i) {

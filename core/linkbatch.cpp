@@ -4,16 +4,114 @@
 #include "core/seentexts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace kolvenar {
+
+namespace {
+
+/// The links of a batch, each once, found through an open-addressing index of their rows:
+/// the rows' own texts are the keys, so a list of 100,000 links is not copied once more
+/// to be kept free of duplicates.
+class RowIndex {
+public:
+    explicit RowIndex(const std::vector<BatchEntry>& rows) : m_rows(rows) {}
+
+    /// True when no row before holds `text`; the next row is then taken to hold it.
+    bool insert(std::u16string_view text)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint32_t hash = SeenTexts::hashOf(text);
+        for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.row == 0) {
+                slot = {static_cast<std::uint32_t>(m_rows.size() + 1), hash};
+                ++m_count;
+                return true;
+            }
+            if (slot.hash == hash && m_rows[slot.row - 1].link.text == text)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t row = 0; // the row plus one; 0: empty
+        std::uint32_t hash = 0;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, m_slots.size() * 2)));
+        for (const Slot& slot : old) {
+            if (slot.row == 0)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].row != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    const std::vector<BatchEntry>& m_rows;
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+/// How many different links `text` holds, told apart by views into the text itself: a
+/// list of 100,000 links is not copied to be counted. Only a link the scanner had to
+/// rewrite ("&amp;" read as "&") is kept as a copy of its own.
+size_t CountLinksInPlace(std::u16string_view text)
+{
+    std::vector<std::u16string_view> seen;
+    std::deque<std::u16string> rewritten;
+    std::vector<std::uint32_t> slots(64); // index into `seen` plus one; 0: empty
+    LinkScanner scanner(text);
+    while (std::optional<FoundLinkView> found = scanner.next()) {
+        if ((seen.size() + 1) * 2 > slots.size()) {
+            std::vector<std::uint32_t> grown(slots.size() * 2);
+            for (std::uint32_t at : slots) {
+                if (at == 0)
+                    continue;
+                size_t i = SeenTexts::hashOf(seen[at - 1]) & (grown.size() - 1);
+                while (grown[i] != 0)
+                    i = (i + 1) & (grown.size() - 1);
+                grown[i] = at;
+            }
+            slots = std::move(grown);
+        }
+        size_t i = SeenTexts::hashOf(found->text) & (slots.size() - 1);
+        while (slots[i] != 0 && seen[slots[i] - 1] != found->text)
+            i = (i + 1) & (slots.size() - 1);
+        if (slots[i] != 0)
+            continue;
+        const bool inText = found->text.data() >= text.data() &&
+                            found->text.data() + found->text.size() <= text.data() + text.size();
+        seen.push_back(inText ? found->text
+                              : std::u16string_view(rewritten.emplace_back(found->text)));
+        slots[i] = static_cast<std::uint32_t>(seen.size());
+    }
+    return seen.size();
+}
+
+} // namespace
 
 std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage)
 {
     std::vector<BatchEntry> entries;
-    for (FoundLink& link : FindLinks(text)) {
-        std::u16string address = RealAddressOf(link.text, link.format, codePage);
-        entries.push_back({std::move(link), std::move(address)});
+    RowIndex seen(entries);
+    LinkScanner scanner(text);
+    while (std::optional<FoundLinkView> found = scanner.next()) {
+        if (!seen.insert(found->text))
+            continue;
+        std::u16string address = RealAddressOf(found->text, found->format, codePage);
+        entries.push_back({{std::u16string(found->text), found->format}, std::move(address)});
     }
     return entries;
 }
@@ -82,10 +180,20 @@ std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_v
 
 size_t LinkCountCache::count(std::u16string_view text)
 {
-    if (text != m_text) {
+    if (text.size() <= kKeptLength) {
+        if (m_longLength == 0 && text == m_text)
+            return m_count;
+        m_longLength = 0;
         m_text = text;
-        m_count = CountLinks(text);
+    } else {
+        const size_t hash = std::hash<std::u16string_view>{}(text);
+        if (text.size() == m_longLength && hash == m_longHash)
+            return m_count;
+        std::u16string().swap(m_text);
+        m_longLength = text.size();
+        m_longHash = hash;
     }
+    m_count = CountLinksInPlace(text);
     return m_count;
 }
 
@@ -95,7 +203,8 @@ BatchSource BatchWatch::update(std::u16string_view clipboard,
     std::array<size_t, 6> counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
         const std::u16string_view text = i == 0 ? clipboard : boxes[i - 1];
-        counts[i] = text.size() > kMaxCountedLength ? 0 : m_counts[i].count(text);
+        const size_t cap = i == 0 ? kMaxClipboardLength : kMaxCountedLength;
+        counts[i] = text.size() > cap ? 0 : m_counts[i].count(text);
     }
     for (size_t least : {size_t{2}, size_t{1}}) {
         for (size_t i = 0; i < counts.size(); ++i) {

@@ -39,12 +39,18 @@ std::u16string JoinLines(const std::vector<std::u16string>& lines);
 std::u16string HandOffText(std::optional<LinkFormat> boxFormat, std::u16string_view text);
 
 /// The number of links of a text that changes seldom, counted again only when it changed.
+/// A text up to kKeptLength is kept to tell; a longer one (a batch of 100,000 links) only
+/// by its length and hash, so the clipboard's text is not held twice.
 class LinkCountCache {
 public:
+    static constexpr size_t kKeptLength = size_t{1} << 20;
+
     size_t count(std::u16string_view text);
 
 private:
     std::u16string m_text;
+    size_t m_longLength = 0; // a text longer than kKeptLength: its length and hash
+    size_t m_longHash = 0;
     size_t m_count = 0;
 };
 
@@ -58,11 +64,15 @@ struct BatchSource {
 };
 
 /// Follows the clipboard and the five address boxes from tick to tick. A text is counted
-/// again only when it changed, and a text longer than kMaxCountedLength is not counted
-/// (it holds no link the window takes), so a tick never scans more than that.
+/// again only when it changed, and a text longer than its cap is not counted, so a tick
+/// never scans more than that.
 class BatchWatch {
 public:
+    /// A box's text (the cycle's cap: a box holds links, not lists of them).
     static constexpr size_t kMaxCountedLength = size_t{1} << 20;
+    /// The clipboard's text: a page's list of 100,000 links and more is a batch, while the
+    /// single-link cycle keeps its own cap.
+    static constexpr size_t kMaxClipboardLength = size_t{16} << 20;
 
     /// `clipboard` is empty when the clipboard is not watched. The source is the first of
     /// the clipboard, Text1...Text5 that holds two links or more, else the first that holds

@@ -4,7 +4,21 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+#include <numeric>
+
 namespace kolvenar {
+
+namespace {
+
+/// Where a state sorts: 可下载 first, then the failures from the likely lasting to the
+/// likely passing, rows without an answer last.
+int StateRank(std::optional<LinkState> state)
+{
+    return state ? static_cast<int>(*state) : static_cast<int>(LinkState::Unknown) + 1;
+}
+
+} // namespace
 
 BatchListModel::BatchListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -12,6 +26,126 @@ void BatchListModel::setEntries(std::vector<BatchEntry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    std::vector<Checked>().swap(m_checked);
+    m_ids.resize(m_entries.size());
+    std::iota(m_ids.begin(), m_ids.end(), std::uint32_t{0});
+    m_ids.shrink_to_fit();
+    m_rowOfId.assign(m_ids.size(), -1);
+    m_rowOfId.shrink_to_fit();
+    indexIds();
+    endResetModel();
+}
+
+void BatchListModel::indexIds()
+{
+    std::fill(m_rowOfId.begin(), m_rowOfId.end(), -1);
+    for (size_t row = 0; row < m_ids.size(); ++row)
+        m_rowOfId[m_ids[row]] = static_cast<std::int32_t>(row);
+}
+
+void BatchListModel::setResult(std::uint32_t id, const LinkCheckResult& result)
+{
+    if (id >= m_rowOfId.size() || m_rowOfId[id] < 0)
+        return;
+    const int row = m_rowOfId[id];
+    if (m_checked.empty())
+        m_checked.resize(m_entries.size());
+    Checked& checked = m_checked[static_cast<size_t>(row)];
+    checked = {result.name, result.size, result.state, true,
+               result.nameSource == NameSource::Server};
+    emit dataChanged(index(row, StateColumn), index(row, NameColumn));
+}
+
+const BatchListModel::Checked* BatchListModel::checkedOf(size_t row) const
+{
+    if (row >= m_checked.size() || !m_checked[row].answered)
+        return nullptr;
+    return &m_checked[row];
+}
+
+std::optional<LinkState> BatchListModel::stateOf(int row) const
+{
+    const Checked* checked = checkedOf(static_cast<size_t>(row));
+    return checked ? std::optional(checked->state) : std::nullopt;
+}
+
+const std::string& BatchListModel::nameOf(int row) const
+{
+    static const std::string kNone;
+    const Checked* checked = checkedOf(static_cast<size_t>(row));
+    return checked ? checked->name : kNone;
+}
+
+const std::string& BatchListModel::serverNameOf(int row) const
+{
+    static const std::string kNone;
+    const Checked* checked = checkedOf(static_cast<size_t>(row));
+    return checked && checked->nameFromServer ? checked->name : kNone;
+}
+
+void BatchListModel::reorder(const std::vector<size_t>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(order.size());
+    for (size_t row = 0; row < order.size(); ++row)
+        newRowOf[order[row]] = static_cast<int>(row);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after.push_back(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+    changePersistentIndexList(before, after);
+
+    std::vector<BatchEntry> entries;
+    std::vector<Checked> checked;
+    std::vector<std::uint32_t> ids;
+    entries.reserve(order.size());
+    ids.reserve(order.size());
+    if (!m_checked.empty())
+        checked.reserve(order.size());
+    for (size_t old : order) {
+        entries.push_back(std::move(m_entries[old]));
+        ids.push_back(m_ids[old]);
+        if (!m_checked.empty())
+            checked.push_back(std::move(m_checked[old]));
+    }
+    m_entries = std::move(entries);
+    m_checked = std::move(checked);
+    m_ids = std::move(ids);
+    indexIds();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void BatchListModel::sortByState(Qt::SortOrder order)
+{
+    std::vector<size_t> rows(m_entries.size());
+    std::iota(rows.begin(), rows.end(), size_t{0});
+    std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+        const int rankA = StateRank(stateOf(static_cast<int>(a)));
+        const int rankB = StateRank(stateOf(static_cast<int>(b)));
+        return order == Qt::AscendingOrder ? rankA < rankB : rankA > rankB;
+    });
+    reorder(rows);
+}
+
+void BatchListModel::keepDownloadable()
+{
+    beginResetModel();
+    size_t kept = 0;
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        if (stateOf(static_cast<int>(row)) != LinkState::Ok)
+            continue;
+        if (kept != row) { // a row moved onto itself would be left empty
+            m_entries[kept] = std::move(m_entries[row]);
+            m_checked[kept] = std::move(m_checked[row]);
+            m_ids[kept] = m_ids[row];
+        }
+        ++kept;
+    }
+    m_entries.resize(kept);
+    m_checked.resize(std::min(kept, m_checked.size()));
+    m_ids.resize(kept);
+    indexIds();
     endResetModel();
 }
 
@@ -47,26 +181,60 @@ QString BatchListModel::undecodableText()
     return QStringLiteral("（无法解码）");
 }
 
+QString BatchListModel::sizeText(long long bytes)
+{
+    if (bytes < 0)
+        return {};
+    if (bytes < 1024)
+        return QStringLiteral("%1 字节").arg(bytes);
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(kUnits[unit]));
+}
+
 QVariant BatchListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const BatchEntry& entry = m_entries[static_cast<size_t>(index.row())];
+    const auto row = static_cast<size_t>(index.row());
+    const BatchEntry& entry = m_entries[row];
     const bool undecodable = entry.address.empty();
+    const Checked* checked = checkedOf(row);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
         case FormatColumn:
             return formatName(entry.link.format);
+        case StateColumn: {
+            if (!checked)
+                return {};
+            const std::string_view text = LinkStateText(checked->state);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        case SizeColumn:
+            return checked ? sizeText(checked->size) : QString();
+        case NameColumn:
+            return checked ? QString::fromStdString(checked->name) : QString();
         case LinkColumn:
             return QString::fromStdU16String(entry.link.text);
         case AddressColumn:
             return undecodable ? undecodableText() : QString::fromStdU16String(entry.address);
         }
         break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == SizeColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
     case Qt::ForegroundRole:
         if (index.column() == AddressColumn && undecodable)
+            return QBrush(QColor(0xC0, 0, 0));
+        if (index.column() == StateColumn && checked && checked->state != LinkState::Ok)
             return QBrush(QColor(0xC0, 0, 0));
         break;
     }
@@ -80,6 +248,12 @@ QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, in
     switch (section) {
     case FormatColumn:
         return QStringLiteral("格式");
+    case StateColumn:
+        return QStringLiteral("状态");
+    case SizeColumn:
+        return QStringLiteral("大小");
+    case NameColumn:
+        return QStringLiteral("文件名");
     case LinkColumn:
         return QStringLiteral("链接");
     case AddressColumn:

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/batchview.h"
 
+#include "core/linkcodecs.h"
 #include "core/seentexts.h"
 #include "text/utf8.h"
 #include "handoff/originalbytes.h"
 #include "platform/messagebox.h"
 #include "platform/qt/clipboard.h"
 #include "ui/aria2batchsender.h"
+#include "ui/batchchecker.h"
 #include "ui/batchlistmodel.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -27,6 +30,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace kolvenar {
 
@@ -38,6 +43,28 @@ constexpr int kRescanDelayMilliseconds = 250;
 /// The choices of "linkFormat": the four formats, then the plain addresses.
 constexpr std::array<std::optional<LinkFormat>, 5> kFormatChoices = {
     LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ, LinkFormat::RayFile, std::nullopt};
+
+/// What the check asks for a row: its real address as its server names it, read in the
+/// encoding of the link's payload (a plain address: UTF-8); nothing for a row without one.
+std::optional<CheckTarget> CheckTargetOf(const BatchEntry& entry, const CodePage& codePage)
+{
+    if (entry.address.empty())
+        return std::nullopt;
+    PayloadText address;
+    if (entry.link.format) {
+        address = DecodeLinkRead(*entry.link.format, entry.link.text, codePage);
+        if (!IsRealAddress(address.text))
+            return std::nullopt;
+    } else {
+        address.text = entry.link.text;
+        address.encoding = TextEncoding::Utf8;
+    }
+    CheckTarget target{PercentEncodeAddress(address.text, address.encoding, codePage),
+                       address.encoding};
+    if (target.address.empty())
+        return std::nullopt;
+    return target;
+}
 
 } // namespace
 
@@ -75,6 +102,22 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     m_list->header()->setStretchLastSection(true);
     m_list->header()->resizeSection(BatchListModel::FormatColumn, 64);
     m_list->header()->resizeSection(BatchListModel::LinkColumn, 320);
+    m_list->header()->resizeSection(BatchListModel::StateColumn, 72);
+    m_list->header()->resizeSection(BatchListModel::SizeColumn, 72);
+    m_list->header()->resizeSection(BatchListModel::NameColumn, 160);
+    // The check's columns stand empty until a check is asked for.
+    for (int column :
+         {BatchListModel::StateColumn, BatchListModel::SizeColumn, BatchListModel::NameColumn})
+        m_list->header()->hideSection(column);
+    m_list->header()->setSectionsClickable(true);
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section != BatchListModel::StateColumn)
+            return;
+        const bool again = m_list->header()->isSortIndicatorShown() &&
+                           m_list->header()->sortIndicatorSection() == section &&
+                           m_list->header()->sortIndicatorOrder() == Qt::AscendingOrder;
+        sortByState(again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
     auto* copySelected = new QAction(QStringLiteral("复制所选真实地址"), m_list);
     copySelected->setShortcut(QKeySequence::Copy);
     copySelected->setShortcutContext(Qt::WidgetShortcut);
@@ -104,6 +147,31 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
         connect(m_aria2, &Aria2BatchSender::finished, this, &BatchView::aria2Finished);
     }
     connect(m_sendAria2, &QPushButton::clicked, this, &BatchView::sendToAria2);
+
+    m_check = new QPushButton(QStringLiteral("检查链接(&K)"), this);
+    m_check->setObjectName(QStringLiteral("checkLinks"));
+    m_stop = new QPushButton(QStringLiteral("停止"), this);
+    m_stop->setObjectName(QStringLiteral("stopCheck"));
+    m_stop->setEnabled(false);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("checkProgress"));
+    m_progress->setFormat(QStringLiteral("%v / %m"));
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setVisible(false);
+    m_keepOk = new QPushButton(QStringLiteral("只保留可下载的"), this);
+    m_keepOk->setObjectName(QStringLiteral("keepDownloadable"));
+    m_sendOk = new QPushButton(QStringLiteral("发送可下载的到 aria2"), this);
+    m_sendOk->setObjectName(QStringLiteral("sendDownloadable"));
+    m_sendOk->setVisible(m_aria2 != nullptr);
+    m_checker = new BatchChecker(m_services.codePage, this);
+    connect(m_checker, &BatchChecker::checked, this, &BatchView::checked);
+    connect(m_checker, &BatchChecker::finished, this, &BatchView::checkFinished);
+    connect(m_check, &QPushButton::clicked, this, &BatchView::checkLinks);
+    connect(m_stop, &QPushButton::clicked, this, &BatchView::stopCheck);
+    connect(m_keepOk, &QPushButton::clicked, this, &BatchView::keepDownloadable);
+    connect(m_sendOk, &QPushButton::clicked, this, &BatchView::sendDownloadableToAria2);
+
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setAutoDefault(false);
     connect(m_copyAddresses, &QPushButton::clicked, this, &BatchView::copyAddresses);
@@ -126,15 +194,25 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(close);
 
+    auto* checkButtons = new QHBoxLayout;
+    checkButtons->addWidget(m_check);
+    checkButtons->addWidget(m_stop);
+    checkButtons->addWidget(m_progress, 1);
+    checkButtons->addWidget(m_keepOk);
+    checkButtons->addWidget(m_sendOk);
+    checkButtons->addStretch(0);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inputLabel);
     layout->addWidget(m_input, 1);
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 3);
+    layout->addLayout(checkButtons);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
     m_rescanTimer = new QTimer(this);
+    m_rescanTimer->setObjectName(QStringLiteral("batchRescanTimer"));
     m_rescanTimer->setSingleShot(true);
     m_rescanTimer->setInterval(kRescanDelayMilliseconds);
     connect(m_rescanTimer, &QTimer::timeout, this, &BatchView::rescan);
@@ -171,6 +249,10 @@ void BatchView::rescan()
 
 void BatchView::showLinksOf(const QString& text)
 {
+    // The answers of a check stand for the rows it was asked for.
+    m_checker->cancel();
+    m_progress->setVisible(false);
+    m_list->header()->setSortIndicatorShown(false);
     m_model->setEntries(
         ResolveLinks(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                          static_cast<size_t>(text.size())),
@@ -202,6 +284,18 @@ void BatchView::updateSummary()
     m_copyAddresses->setEnabled(anyAddress);
     m_save->setEnabled(anyAddress);
     m_sendAria2->setEnabled(anyAddress && m_aria2 && !m_aria2->running());
+    const bool running = checking();
+    m_check->setEnabled(anyAddress && !running);
+    m_stop->setEnabled(running);
+    bool anyDownloadable = false;
+    bool anyAnswer = false;
+    for (int row = 0; row < m_model->rowCount() && !anyDownloadable; ++row) {
+        const std::optional<LinkState> state = m_model->stateOf(row);
+        anyAnswer = anyAnswer || state;
+        anyDownloadable = state == LinkState::Ok;
+    }
+    m_keepOk->setEnabled(anyAnswer && !running);
+    m_sendOk->setEnabled(anyDownloadable && m_aria2 && !m_aria2->running());
     const auto choice = static_cast<size_t>(std::max(0, m_format->currentIndex()));
     m_copyLinks->setEnabled(std::any_of(all.begin(), all.end(), [&](const BatchEntry& e) {
         return e.link.format == kFormatChoices[choice];
@@ -284,17 +378,31 @@ std::string BatchView::knownName(const BatchEntry& entry) const
 
 void BatchView::sendToAria2()
 {
+    sendRows([](int) { return true; });
+}
+
+void BatchView::sendDownloadableToAria2()
+{
+    sendRows([this](int row) { return m_model->stateOf(row) == LinkState::Ok; });
+}
+
+void BatchView::sendRows(const std::function<bool(int row)>& take)
+{
     if (!m_aria2 || m_aria2->running())
         return;
     // Each address as its server names it; the same file through several links once.
     // Each saved under its name as the user reads it.
     std::vector<Aria2Download> downloads;
     SeenTexts seen;
-    for (const BatchEntry& entry : entries()) {
-        if (entry.address.empty())
+    const std::vector<BatchEntry>& rows = entries();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const BatchEntry& entry = rows[row];
+        if (entry.address.empty() || !take(static_cast<int>(row)))
             continue;
-        Aria2Download download =
-            SendableDownload(entry.link.text, m_services.codePage, knownName(entry));
+        std::string name = knownName(entry);
+        if (name.empty())
+            name = m_model->serverNameOf(static_cast<int>(row));
+        Aria2Download download = SendableDownload(entry.link.text, m_services.codePage, name);
         if (!download.uri.empty() &&
             seen.insert(std::u16string(download.uri.begin(), download.uri.end())))
             downloads.push_back(std::move(download));
@@ -308,6 +416,113 @@ void BatchView::sendToAria2()
     }
     m_status->setText(QStringLiteral("正在发送到 aria2：0 / %1").arg(total));
     updateSummary();
+}
+
+bool BatchView::checking() const
+{
+    return m_checker->running();
+}
+
+void BatchView::showCheckColumns()
+{
+    for (int column :
+         {BatchListModel::StateColumn, BatchListModel::SizeColumn, BatchListModel::NameColumn})
+        m_list->header()->showSection(column);
+}
+
+void BatchView::checkLinks()
+{
+    // Each address once, however many rows stand for it; a row's id names it whatever
+    // happens to the rows' order meanwhile.
+    std::vector<CheckTarget> targets;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> rowsOf;
+    std::vector<const std::string*> order;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        std::optional<CheckTarget> target =
+            CheckTargetOf(entries()[static_cast<size_t>(row)], m_services.codePage);
+        if (!target)
+            continue;
+        auto [at, added] = rowsOf.try_emplace(target->address);
+        at->second.push_back(m_model->idOf(row));
+        if (added) {
+            order.push_back(&at->first);
+            targets.push_back(std::move(*target));
+        }
+    }
+    if (targets.empty())
+        return;
+    m_targetRows.clear();
+    m_targetStart.assign(1, 0);
+    for (const std::string* address : order) {
+        const std::vector<std::uint32_t>& rows = rowsOf.at(*address);
+        m_targetRows.insert(m_targetRows.end(), rows.begin(), rows.end());
+        m_targetStart.push_back(static_cast<std::uint32_t>(m_targetRows.size()));
+    }
+    const int total = static_cast<int>(targets.size());
+    if (!m_checker->start(std::move(targets))) {
+        m_status->setText(QStringLiteral("无法检查链接：网络不可用"));
+        return;
+    }
+    m_answered = 0;
+    showCheckColumns();
+    m_progress->setRange(0, total);
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    m_status->setText(QStringLiteral("正在检查链接：0 / %1").arg(total));
+    updateSummary();
+}
+
+void BatchView::checked(int target, const LinkCheckResult& result)
+{
+    const auto at = static_cast<size_t>(target);
+    if (at + 1 >= m_targetStart.size())
+        return;
+    for (std::uint32_t i = m_targetStart[at]; i < m_targetStart[at + 1]; ++i)
+        m_model->setResult(m_targetRows[i], result);
+    ++m_answered;
+    m_progress->setValue(m_answered);
+    m_status->setText(
+        QStringLiteral("正在检查链接：%1 / %2").arg(m_answered).arg(m_progress->maximum()));
+}
+
+void BatchView::checkFinished(bool cancelled)
+{
+    int downloadable = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        downloadable += m_model->stateOf(row) == LinkState::Ok;
+    m_status->setText(cancelled ? QStringLiteral("已停止检查：已检查 %1 / %2 个地址")
+                                      .arg(m_answered)
+                                      .arg(m_progress->maximum())
+                                : QStringLiteral("已检查 %1 个地址，%2 个链接可下载")
+                                      .arg(m_answered)
+                                      .arg(downloadable));
+    updateSummary();
+}
+
+void BatchView::stopCheck()
+{
+    m_checker->cancel();
+}
+
+void BatchView::sortByState(Qt::SortOrder order)
+{
+    m_model->sortByState(order);
+    m_list->header()->setSortIndicator(BatchListModel::StateColumn, order);
+    m_list->header()->setSortIndicatorShown(true);
+}
+
+void BatchView::keepDownloadable()
+{
+    if (checking())
+        return;
+    m_model->keepDownloadable();
+    updateSummary();
+}
+
+void BatchView::done(int result)
+{
+    m_checker->cancel();
+    QDialog::done(result);
 }
 
 void BatchView::aria2Finished(const Aria2BatchOutcome& outcome)

@@ -11,9 +11,11 @@
 namespace kolvenar::wayland {
 
 struct WatcherLimits {
-    /// An offer larger than this is no text the program takes (the hand-off boxes hold
-    /// links, not books).
-    std::size_t maxBytes = std::size_t{4} << 20;
+    /// An offer larger than this is no text the program takes. The batch view takes a
+    /// clipboard text of up to 16 Mi UTF-16 units (a page's list of 100,000 links and more),
+    /// at most three bytes of UTF-8 each; the single-link cycle applies its own, far smaller
+    /// cap to what is read.
+    std::size_t maxBytes = std::size_t{48} << 20;
     /// An offer that has not ended by then is given up (a writer that never closes).
     std::chrono::milliseconds readTimeout{3000};
     /// How long start-up waits for the compositor's list of globals.

@@ -79,13 +79,29 @@ TEST(LinkBatch, CountCacheFollowsTheText)
     EXPECT_EQ(cache.count(u"http://a http://b http://a"), 2u);
     EXPECT_EQ(cache.count(u"http://a"), 1u);
     EXPECT_EQ(cache.count(u""), 0u);
+
+    // A long text is told by its length and hash, and counted again when it changes.
+    std::u16string list;
+    for (int i = 0; list.size() <= LinkCountCache::kKeptLength; ++i)
+        list += u"http://a/" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"/" +
+                std::u16string(40, u'x') + u"\n";
+    const size_t links = cache.count(list);
+    EXPECT_EQ(links, 26u);
+    list += u"http://b/&amp;c http://b/&c"; // the same address, written twice
+    EXPECT_EQ(cache.count(list), links + 1);
+    list.back() = u'd';
+    EXPECT_EQ(cache.count(list), links + 2);
+    EXPECT_EQ(cache.count(u"http://a"), 1u);
 }
 
 TEST(LinkBatch, WatchOffersTheFirstPlaceWithSeveralLinks)
 {
     using Place = BatchSource::Place;
     const std::u16string two = u"http://a/1 http://a/2", one = u"http://a/3";
+    // Beyond a box's cap; a clipboard batch up to its own, far larger one.
     const std::u16string huge = two + std::u16string(BatchWatch::kMaxCountedLength, u' ');
+    const std::u16string beyond =
+        two + std::u16string(BatchWatch::kMaxClipboardLength - two.size() + 1, u' ');
     const struct {
         const char* name;
         std::u16string clipboard;
@@ -106,7 +122,13 @@ TEST(LinkBatch, WatchOffersTheFirstPlaceWithSeveralLinks)
          {Place::Box, 2, 2},
          u"地址栏中有 2 个链接"},
         {"one link in a box", u"", {u"", u"", one}, {Place::Box, 3, 1}, u""},
-        {"too long to count", huge, {}, {}, u""},
+        {"a long list on the clipboard",
+         huge,
+         {},
+         {Place::Clipboard, 0, 2},
+         u"剪贴板中有 2 个链接"},
+        {"too long for a box", u"", {huge}, {}, u""},
+        {"too long for the clipboard", beyond, {}, {}, u""},
     };
     BatchWatch watch;
     for (const auto& row : rows) {

@@ -5,6 +5,7 @@
 #include "form1fixture.h"
 #include "windowcontrols.h"
 
+#include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
 #include "ui/batchlistmodel.h"
 #include "ui/batchoffer.h"
@@ -220,6 +221,29 @@ TEST_F(BatchViewTest, TenThousandLinksAndAResizableKeyboardDialog)
     EXPECT_EQ(clipboard.text().count(u'\n'), 9999);
     QTest::keyClick(view(), Qt::Key_Escape);
     QTRY_COMPARE(view(), nullptr);
+}
+
+TEST_F(BatchViewTest, AHundredThousandLinksFromTheClipboardAreListedExactly)
+{
+    shown();
+    // Far beyond what the single-link cycle takes from the clipboard.
+    const QString hundredThousand = list(100000);
+    ASSERT_GT(static_cast<size_t>(hundredThousand.size()), kMaxLinkText);
+    clipboard.setText(hundredThousand);
+    form->tick();
+    EXPECT_TRUE(text(3).isEmpty()) << "the cycle keeps its cap";
+    EXPECT_EQ(note()->shownText(), u"剪贴板中有 100000 个链接"_s);
+    QTest::mouseClick(note(), Qt::LeftButton, {}, note()->rect().center());
+    ASSERT_NE(view(), nullptr);
+    ASSERT_EQ(rows(), 100000);
+    const auto* model = view()->findChild<QTreeView*>(u"batchList"_s)->model();
+    for (int n : {1, 2, 3, 4, 5, 4096, 65536, 99999, 100000}) {
+        SCOPED_TRACE(n);
+        const int row = n - 1;
+        EXPECT_EQ(model->index(row, BatchListModel::LinkColumn).data().toString(),
+                  link(static_cast<LinkFormat>(n % 4), n));
+        EXPECT_EQ(model->index(row, BatchListModel::AddressColumn).data().toString(), address(n));
+    }
 }
 
 TEST_F(BatchViewTest, HandOffButtonsPassOneLinkOfAList)

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/detachedwork.h"
 #include "platform/net/echosocket.h"
+#include "platform/net/helperhttpclient.h"
 #include "platform/net/hostresolver.h"
 #include "platform/httpclient.h"
 #include "platform/instance/launchtokens.h"
@@ -51,6 +52,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,9 +208,10 @@ int RunWindow(int argc, char** argv)
     SocketTcpProbe tcp;
     DefaultSocketLayer sockets;
     BoundedHostResolver resolver(std::make_shared<SystemHostResolver>(), kProbeResolveBound);
-    // The update request is the first of the process: it loads the HTTP stack (libcurl
-    // and its TLS library, megabytes), so its worker waits for the window's first frame,
-    // or for the bound when no frame comes.
+    // The update request is made by a helper process of this program, which maps libcurl
+    // and its TLS libraries (megabytes the window would keep for good) and ends. It still
+    // takes CPU while it starts, so its worker waits for the window's first frame, or for
+    // the bound when no frame comes.
     const auto updateGate = std::make_shared<StartGate>();
     // A missing HTTP stack is found by the first request, not when the session opens.
     HttpStackNotice stackNotice(messageBox);
@@ -224,7 +227,7 @@ int RunWindow(int argc, char** argv)
         [] { QCoreApplication::exit(0); },
         MakeStartupNetworkHook({echo, tcp, sockets, resolver, stackNotice.watched([updateGate] {
                                     updateGate->wait();
-                                    return net::OpenHttpSession(kUserAgent);
+                                    return net::OpenHelperProcessClient();
                                 })}),
     };
     services.settingsFile = SettingsPath();
@@ -271,6 +274,9 @@ int RunWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The update request's helper (a process of this program): no Qt, no window.
+    if (argc > 1 && std::string_view(argv[1]) == net::kHeadRequestHelperOption)
+        return net::RunHeadRequestHelper(argc - 2, argv + 2, kUserAgent);
     // The window and Qt are gone by now; an update request may still be under way.
     return EndOfMain(RunWindow(argc, argv));
 }

@@ -160,7 +160,8 @@ int main(int argc, char** argv)
             form.findChild<QAction*>(QStringLiteral("f02"))->trigger();
         });
         QTimer::singleShot(0, &form, [&] {
-            form.textBox(6)->setText(QStringLiteral("f8b8306197"));
+            form.findChild<QLineEdit*>(QStringLiteral("Text6"))
+                ->setText(QStringLiteral("f8b8306197"));
             form.findChild<NetdiskActions*>()->resolve115(Line115::Telecom);
         });
         QApplication::exec();
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
         form.tick();
         QCoreApplication::processEvents();
     } else {
-        form.textBox(6)->setText(QStringLiteral("f8b8306197"));
+        form.findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(QStringLiteral("f8b8306197"));
         form.findChild<NetdiskActions*>()->resolve115(Line115::Telecom);
         QCoreApplication::processEvents();
     }

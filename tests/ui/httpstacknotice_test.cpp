@@ -3,6 +3,7 @@
 // loaded (the test's library path finds an empty file first): whichever request finds
 // it first, the start-up's message is shown once, on the GUI thread.
 #include "fakes.h"
+#include "platform/net/helperhttpclient.h"
 #include "platform/httpclient.h"
 #include "ui/httpstacknotice.h"
 #include "ui/windowtexts.h"
@@ -65,6 +66,24 @@ TEST(HttpStackNotice, TheFirstRequestWithoutTheStackHasTheMessageShownOnce)
     session->perform(Head());
     DeliverPosted();
     EXPECT_EQ(messageBox.shown.size(), 1u);
+}
+
+// The window's update request goes through a helper process of the program, which
+// inherits the library path: its missing stack is the same one message as a request of
+// the window's own.
+TEST(HttpStackNotice, TheUpdateHelperWithoutTheStackHasTheMessageShownOnce)
+{
+    ScriptedMessageBox messageBox;
+    HttpStackNotice notice(messageBox);
+    const HttpClientOpener helper = notice.watched(
+        [] { return net::OpenHelperProcessClient(KOLVENAR_BINARY_DIR "/app/kolvenar"); });
+    std::thread([&] {
+        EXPECT_EQ(helper()->perform(Head()).error, net::HttpError::NoSession);
+    }).join();
+    EXPECT_EQ(notice.watched(Session())()->perform(Head()).error, net::HttpError::NoSession);
+    DeliverPosted();
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0], windowtexts::SessionFailedMessage());
 }
 
 TEST(HttpStackNotice, AReportAfterTheWindowHasGoneIsDropped)

@@ -6,6 +6,7 @@
 #include "scriptedhttpserver.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -52,9 +53,30 @@ TEST(Program, StartsPaintsItsWindowAndEnds)
     }
 }
 
-// libcurl and its TLS library are mapped by the update request, which goes out once the
-// window has painted: not before the first frame. The dynamic loader lists what it loads.
-TEST(Program, LoadsLibcurlForTheUpdateRequestAfterItsFirstFrame)
+/// Whether the process maps a file whose path holds `name`.
+bool Maps(qint64 pid, const std::string& name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) &&
+           maps.readAll().toStdString().find(name) != std::string::npos;
+}
+
+/// Whether any thread of the process has a child (the update request's helper).
+bool HasChildren(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The update request goes out once the window has painted: not before the first frame.
+// It is made by a helper process of the program, which maps libcurl and its TLS library
+// and ends: the window never maps them. The dynamic loader lists what each loads.
+TEST(Program, MakesTheUpdateRequestInAHelperWithoutMappingLibcurl)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
@@ -91,6 +113,13 @@ TEST(Program, LoadsLibcurlForTheUpdateRequestAfterItsFirstFrame)
     for (int waited = 0; server.requests().empty() && waited < 300; ++waited)
         running.waitForFinished(100);
     const std::vector<std::string> requests = server.requests();
+    // The answer has been read once the helper is gone.
+    for (int waited = 0; HasChildren(running.processId()) && waited < 300; ++waited)
+        running.waitForFinished(100);
+    EXPECT_FALSE(HasChildren(running.processId()));
+    EXPECT_TRUE(Maps(running.processId(), "libQt6Core")) << "no map of the window read";
+    EXPECT_FALSE(Maps(running.processId(), "libcurl"));
+    EXPECT_FALSE(Maps(running.processId(), "libssl"));
     running.terminate();
     if (!running.waitForFinished(30000)) {
         running.kill();
@@ -99,6 +128,7 @@ TEST(Program, LoadsLibcurlForTheUpdateRequestAfterItsFirstFrame)
     ASSERT_EQ(requests.size(), 1u) << running.readAllStandardError().toStdString();
     EXPECT_TRUE(requests[0].starts_with("HEAD /soft/kolvenar/update1.4.xml HTTP/1.1\r\n"))
         << requests[0];
+    // The helper's loader wrote to the same standard error.
     EXPECT_NE(running.readAllStandardError().toStdString().find("libcurl.so.4"), std::string::npos);
 }
 

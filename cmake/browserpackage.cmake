@@ -30,19 +30,23 @@ install(FILES ${host_link} DESTINATION lib/kolvenar)
 set(KOLVENAR_HOST_MANIFEST_TEMPLATE ${PROJECT_SOURCE_DIR}/packaging/native-host-manifest.json.in)
 install(CODE "
     set(KOLVENAR_HOST_PATH \"\${CMAKE_INSTALL_PREFIX}/lib/kolvenar/kolvenar-native-host\")
+    # One folder for each prefix and destination: two installs at once (a package being
+    # built while the tree is installed elsewhere) never write each other's manifests.
+    string(MD5 manifests \"\${CMAKE_INSTALL_PREFIX}|\$ENV{DESTDIR}\")
+    set(manifests \"${PROJECT_BINARY_DIR}/browser/host-manifests-\${manifests}\")
     set(KOLVENAR_HOST_ALLOWED \"allowed_origins\")
     set(KOLVENAR_HOST_CALLER \"chrome-extension://${KOLVENAR_CHROMIUM_ID}/\")
-    configure_file(${KOLVENAR_HOST_MANIFEST_TEMPLATE} ${PROJECT_BINARY_DIR}/browser/chromium-host.json @ONLY)
+    configure_file(${KOLVENAR_HOST_MANIFEST_TEMPLATE} \${manifests}/chromium-host.json @ONLY)
     set(KOLVENAR_HOST_ALLOWED \"allowed_extensions\")
     set(KOLVENAR_HOST_CALLER \"${KOLVENAR_FIREFOX_ID}\")
-    configure_file(${KOLVENAR_HOST_MANIFEST_TEMPLATE} ${PROJECT_BINARY_DIR}/browser/firefox-host.json @ONLY)
-    file(INSTALL ${PROJECT_BINARY_DIR}/browser/chromium-host.json
+    configure_file(${KOLVENAR_HOST_MANIFEST_TEMPLATE} \${manifests}/firefox-host.json @ONLY)
+    file(INSTALL \${manifests}/chromium-host.json
          DESTINATION \"/etc/chromium/native-messaging-hosts\"
          RENAME io.github.kolvenar.host.json)
-    file(INSTALL ${PROJECT_BINARY_DIR}/browser/chromium-host.json
+    file(INSTALL \${manifests}/chromium-host.json
          DESTINATION \"/etc/opt/chrome/native-messaging-hosts\"
          RENAME io.github.kolvenar.host.json)
-    file(INSTALL ${PROJECT_BINARY_DIR}/browser/firefox-host.json
+    file(INSTALL \${manifests}/firefox-host.json
          DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/mozilla/native-messaging-hosts\"
          RENAME io.github.kolvenar.host.json)
 ")

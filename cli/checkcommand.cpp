@@ -84,9 +84,9 @@ public:
                 appendText(entry);
             m_out << m_line;
             if (entry.error)
-                m_err << "kolvenar-cli: " << entry.error << "：\""
-                      << EchoInput(entry.input, std::max(entry.inputSize, entry.input.size()))
-                      << "\"\n";
+                m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"),
+                              {entry.error, EchoInput(entry.input, std::max(entry.inputSize,
+                                                                            entry.input.size()))});
             if (entry.error || entry.result->state != LinkState::Ok)
                 m_failed = true;
         }

@@ -91,7 +91,7 @@ public:
             else
                 m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(line) << "\"\n";
+            m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {problem, EchoInput(line)});
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
@@ -115,7 +115,7 @@ public:
             m_buffer.push_back('\n');
         }
         flush();
-        m_err << "kolvenar-cli: " << problem << "：\"" << echo << "\"\n";
+        m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {problem, echo});
         m_failed = true;
     }
 

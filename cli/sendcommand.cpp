@@ -94,7 +94,7 @@ public:
                 if (ended.done)
                     continue;
                 m_failed = true;
-                printMessage(Aria2Follow::NoteText(ended) + "：" + ended.gid);
+                printMessage(Fill(KTR("%1：%2"), {Aria2Follow::NoteText(ended), ended.gid}));
             }
             if (!call.accepted()) {
                 m_failed = true;
@@ -183,7 +183,7 @@ private:
         // What a server answered can hold anything; it reaches the terminal printable.
         std::u16string text;
         AppendUtf8(why, text);
-        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << echo << "\"\n";
+        m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {Printable(text), echo});
     }
 
     void printMessage(const std::string& why)

@@ -164,6 +164,35 @@ TEST_F(Aria2Window, TheTitleNoteSaysHowEachDownloadEnded)
     EXPECT_EQ(files.notFound(), 1);
 }
 
+// The aria2 of the settings changed between two sends: the later download is asked about
+// at the aria2 that has it, not at the former one that never heard of it.
+TEST_F(Aria2Window, ADownloadIsFollowedAtTheAria2ItWasSentTo)
+{
+    shown();
+    const Aria2TestFiles::File& served = files.all()[2]; // typed: 资料.bin
+    const auto ended = [&] {
+        const QString shown = TitleNoteOf(*form)->shownText();
+        return shown.startsWith(u"下载完成"_s) || shown.startsWith(u"下载失败"_s);
+    };
+    enter(served);
+    click(1);
+    ASSERT_TRUE(QTest::qWaitFor(ended, kDownloadBoundMs));
+    EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"下载完成：资料.bin"_s);
+
+    Aria2Process other{"other-s3cret"};
+    ASSERT_TRUE(other.running()) << other.problem();
+    settings.aria2Rpc = other.rpcUrl();
+    settings.aria2Secret = other.secret();
+    enter(served);
+    click(1);
+    ASSERT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
+    ASSERT_TRUE(QTest::qWaitFor(ended, kDownloadBoundMs));
+    EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"下载完成：资料.bin"_s)
+        << TitleNoteOf(*form)->shownText().toStdString();
+    EXPECT_EQ(Aria2TestFiles::Read(other.downloadDir() / served.savedName), served.body);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // While aria2 takes its time, the window goes on handling events: the request runs off
 // the GUI thread.
 TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)

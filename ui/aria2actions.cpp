@@ -33,8 +33,15 @@ Aria2Actions::Aria2Actions(Aria2ActionsServices services, QObject* parent)
 void Aria2Actions::follow(const Aria2Endpoint& endpoint, const std::string& gid,
                           const Aria2Download& download)
 {
+    // A watcher asks one aria2. Once the settings name another, a new watcher follows what
+    // goes there (the former aria2 would call the new downloads unknown, failed).
+    if (m_watcher && (m_watched.rpcUrl != endpoint.rpcUrl || m_watched.secret != endpoint.secret)) {
+        delete m_watcher;
+        m_watcher = nullptr;
+    }
     if (!m_watcher) {
         m_watcher = new Aria2Watcher(endpoint, this);
+        m_watched = endpoint;
         connect(m_watcher, &Aria2Watcher::downloadEnded, this,
                 [this](const QString&, const QString& name, bool done, const QString&,
                        const QString& note) {

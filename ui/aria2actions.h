@@ -50,8 +50,8 @@ public:
     /// decoded), and followed until it ends: the title note then says how it went.
     void send(const QString& address);
 
-    /// Follows the downloads sent; its downloadEnded() is the place to hook a desktop
-    /// notification.
+    /// Follows the downloads sent to the aria2 of the settings (a new one once they name
+    /// another); hook a desktop notification to downloadEnded() below, which stays.
     Aria2Watcher* watcher() const { return m_watcher; }
 
 signals:
@@ -64,6 +64,7 @@ private:
                 const Aria2Download& download);
 
     Aria2Watcher* m_watcher = nullptr;
+    Aria2Endpoint m_watched; // the aria2 m_watcher asks
     Aria2ActionsServices m_services;
     std::chrono::milliseconds m_timeout{15000};
     bool m_busy = false;

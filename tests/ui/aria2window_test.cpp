@@ -3,10 +3,13 @@
 #include "aria2testfiles.h"
 #include "core/linkcodecs.h"
 #include "form1fixture.h"
+#include "ui/aria2actions.h"
+#include "ui/aria2watcher.h"
 #include "ui/titlenote.h"
 #include "windowcontrols.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -123,6 +126,73 @@ TEST_F(Aria2Window, WrongSecretAndStoppedAria2AreShownInAMessageBox)
     EXPECT_TRUE(urlOpener.links.isEmpty());
 }
 
+// After a send, the title note follows the download: its end is said under the name the
+// user reads, with aria2's own reason for a failure.
+TEST_F(Aria2Window, TheTitleNoteSaysHowEachDownloadEnded)
+{
+    shown();
+    const Aria2TestFiles::File& served = files.all()[2]; // typed: 资料.bin
+    enter(served);
+    click(1);
+    ASSERT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return TitleNoteOf(*form)->shownText() == u"下载完成：资料.bin"_s; },
+                        kDownloadBoundMs))
+        << TitleNoteOf(*form)->shownText().toStdString();
+    EXPECT_TRUE(saved(served));
+
+    // The watcher is there once a download is followed; its signal names the GID.
+    auto* actions = form->findChild<Aria2Actions*>(u"aria2Actions"_s);
+    ASSERT_NE(actions, nullptr);
+    ASSERT_NE(actions->watcher(), nullptr);
+    QSignalSpy ended(actions->watcher(), &Aria2Watcher::downloadEnded);
+    const std::string url = files.url(served);
+    const QString missing =
+        QString::fromStdString(url.substr(0, url.find("/typed/"))) + u"/gone/缺失.bin"_s;
+    QTest::mouseClick(child(u"qingkong"_s), Qt::LeftButton);
+    box(1)->setText(missing);
+    form->tick();
+    click(1);
+    ASSERT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, kDownloadBoundMs));
+    std::string aria2Error;
+    ASSERT_EQ(aria2.waitUntilDone(ended[0][0].toString().toStdString(), &aria2Error), "error");
+    ASSERT_FALSE(aria2Error.empty());
+    EXPECT_EQ(TitleNoteOf(*form)->shownText().toStdString(),
+              "下载失败：缺失.bin（" + aria2Error + "）");
+    EXPECT_TRUE(messages.shown.empty()) << "a download's end is no message box";
+    EXPECT_EQ(files.notFound(), 1);
+}
+
+// The aria2 of the settings changed between two sends: the later download is asked about
+// at the aria2 that has it, not at the former one that never heard of it.
+TEST_F(Aria2Window, ADownloadIsFollowedAtTheAria2ItWasSentTo)
+{
+    shown();
+    const Aria2TestFiles::File& served = files.all()[2]; // typed: 资料.bin
+    const auto ended = [&] {
+        const QString shown = TitleNoteOf(*form)->shownText();
+        return shown.startsWith(u"下载完成"_s) || shown.startsWith(u"下载失败"_s);
+    };
+    enter(served);
+    click(1);
+    ASSERT_TRUE(QTest::qWaitFor(ended, kDownloadBoundMs));
+    EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"下载完成：资料.bin"_s);
+
+    Aria2Process other{"other-s3cret"};
+    ASSERT_TRUE(other.running()) << other.problem();
+    settings.aria2Rpc = other.rpcUrl();
+    settings.aria2Secret = other.secret();
+    enter(served);
+    click(1);
+    ASSERT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
+    ASSERT_TRUE(QTest::qWaitFor(ended, kDownloadBoundMs));
+    EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"下载完成：资料.bin"_s)
+        << TitleNoteOf(*form)->shownText().toStdString();
+    EXPECT_EQ(Aria2TestFiles::Read(other.downloadDir() / served.savedName), served.body);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // While aria2 takes its time, the window goes on handling events: the request runs off
 // the GUI thread.
 TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
@@ -148,9 +218,10 @@ TEST_F(Aria2Window, TheWindowKeepsRunningWhileAria2Answers)
     EXPECT_EQ(TitleNoteOf(*form)->shownText(), u"已交给 aria2 下载"_s);
     ASSERT_EQ(slowAria2.requests().size(), 1u);
     const std::string request = slowAria2.requests()[0];
-    EXPECT_NE(request.find(R"("params":["token:)" + aria2.secret() +
-                           R"(",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"],{"out":"资料.bin"}])"),
-              std::string::npos)
+    EXPECT_NE(
+        request.find(R"("params":["token:)" + aria2.secret() +
+                     R"(",["http://127.0.0.1:9/%E8%B5%84%E6%96%99.bin"],{"out":"资料.bin"}])"),
+        std::string::npos)
         << request;
 }
 

@@ -15,6 +15,7 @@ Usage: e2e_test.py --source DIR --window PROGRAM --cli PROGRAM [--chromium ..] [
 """
 
 import argparse
+import signal
 import sys
 import traceback
 
@@ -97,6 +98,9 @@ def run(session):
     page_url = session.serve({"/download.html": PAGE}).url("/download.html")
     window = session.start_window()
     driver = session.start_browser()
+    extension = f"chrome-extension://{session.extension_id}"
+    # The extension's own page opens once the extension is loaded: the page comes after.
+    driver.get(f"{extension}/options.html")
     driver.get(page_url)
     page_tab = driver.current_window_handle
     wait_for("the thunderhref anchor's repair", lambda: repaired(driver, "thunder", "thunder://"))
@@ -117,7 +121,6 @@ def run(session):
     print("ok - a click on a repaired anchor shows its address in the running window")
 
     # The popup, as a page of its own tab, naming the page's tab.
-    extension = f"chrome-extension://{session.extension_id}"
     driver.switch_to.new_window("tab")
     driver.get(f"{extension}/popup.html")
     others = driver.execute_async_script("""
@@ -126,14 +129,18 @@ def run(session):
           .then(([me, tabs]) => done(tabs.filter((t) => t.id !== me.id).map((t) => t.id)));
     """)
     assert len(others) == 1, f"tabs besides the popup's: {others}"
+    # Every link reported (the toolbar button counts them), then the popup of that tab.
+    wait_for("the badge to count the page's links", lambda: driver.execute_async_script(
+        "chrome.action.getBadgeText({tabId: arguments[0]}).then(arguments[1])",
+        others[0]) == str(len(PAGE_LINKS)))
     driver.get(f"{extension}/popup.html?tab={others[0]}")
     rows = wait_for("the popup's list", lambda: [
         row.text for row in driver.find_elements(By.CSS_SELECTOR, "#links tbody td:first-child")
         if row.text] or None)
     assert sorted(rows) == sorted(PAGE_LINKS), f"the popup lists {rows}"
     driver.find_element(By.ID, "all").click()
-    wait_for("the popup's 已交给 Kolvenar",
-             lambda: driver.find_element(By.ID, "status").text == "已交给 Kolvenar")
+    status = wait_for("the popup's answer", lambda: driver.find_element(By.ID, "status").text)
+    assert status == "已交给 Kolvenar", f"the popup says {status!r}"
     batch = window.next_block()
     assert batch[0] == f"BatchTitle=批量链接：{PAGE_TITLE} — {page_url}", batch
     links = [line.split("=", 1)[1] for line in batch[1:] if line.startswith("BatchLink=")]
@@ -165,6 +172,9 @@ def main():
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
     args = parser.parse_args()
+    # Ended from outside (ctest's timeout, ^C): the session still ends what it started.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: sys.exit(1))
     session = BrowserSession(args.source, args.window, args.cli, args.chromium, args.chromedriver)
     try:
         run(session)

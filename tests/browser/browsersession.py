@@ -235,6 +235,8 @@ class BrowserSession:
         for flag in ["--headless=new", "--disable-gpu", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--no-first-run",
                      "--disable-default-apps", "--no-proxy-server",
+                     # A container's small /dev/shm would make the renderer crash.
+                     "--disable-dev-shm-usage",
                      # No name is looked up: nothing but 127.0.0.1 is reached.
                      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                      f"--user-data-dir={self.profile}",

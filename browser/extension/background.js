@@ -119,7 +119,9 @@ chrome.runtime.onMessage.addListener((message, sender, reply) => {
   if (!message || typeof message !== "object" || sender.id !== chrome.runtime.id) return false;
   const work = (async () => {
     await ready;
-    const tabId = sender.tab?.id ?? message.tabId;
+    // A content script's messages are about its own tab; the popup names the tab it shows,
+    // which is not its own when the popup is opened as a page of a tab.
+    const tabId = message.type === "links" ? sender.tab?.id : message.tabId ?? sender.tab?.id;
     switch (message.type) {
       case "links":
         if (sender.tab?.id === undefined) return undefined;

@@ -7,8 +7,10 @@
   const { realAddressOf } = globalThis.KolvenarLinkCodecs;
   const texts = (name) => chrome.i18n.getMessage(name);
   const status = document.getElementById("status");
-  const [tab] = await chrome.tabs.query({ active: true, currentWindow: true });
-  const tabId = tab?.id;
+  // The active tab's links; popup.html?tab=ID, opened as a page, shows tab ID's instead.
+  const named = new URLSearchParams(location.search).get("tab") ?? "";
+  const tabId = /^[0-9]+$/.test(named) ? Number(named)
+    : (await chrome.tabs.query({ active: true, currentWindow: true }))[0]?.id;
 
   function show(answer) {
     status.textContent = answer?.ok ? texts("popupSent") : (answer?.error ?? "");

@@ -232,6 +232,22 @@ test("the popup: the tab's links, and all of them to Kolvenar", async () => {
     action: "batch", links: [T1, Q1], title: "下载页", url: "http://127.0.0.1/page" });
 });
 
+test("the popup opened as a page of its own tab shows and sends the tab it names", async () => {
+  const bg = startBackground();
+  await bg.report(7, 0, [link(T1), link(Q1, "qqdl")], "下载页", "http://127.0.0.1/page");
+  const popupTab = { tab: { id: 9 }, frameId: 0 };
+  assert.deepEqual((await bg.message({ type: "tabLinks", tabId: 7 }, popupTab)).links,
+                   [link(T1), link(Q1, "qqdl")]);
+  assert.deepEqual(await bg.message({ type: "sendAll", tabId: 7 }, popupTab), { ok: true });
+  assert.deepEqual(bg.state.native[0].message.links, [T1, Q1]);
+  // A content script's report is its own tab's, whatever it says.
+  await bg.report(9, 0, [link(T2)], "另一页", "http://127.0.0.1/other");
+  await bg.message({ type: "links", links: [link(T1)], tabId: 7 }, { tab: { id: 9 }, frameId: 0 });
+  assert.deepEqual((await bg.message({ type: "tabLinks", tabId: 7 }, {})).links,
+                   [link(T1), link(Q1, "qqdl")]);
+  assert.deepEqual((await bg.message({ type: "tabLinks", tabId: 9 }, {})).links, [link(T1)]);
+});
+
 test("a service worker started again has the tabs' links back", async () => {
   const first = startBackground();
   await first.report(7, 0, [link(T1), link(T2)], "下载页", "http://127.0.0.1/page");

@@ -165,7 +165,9 @@ class BrowserSession:
                and k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_ACTIVATION_TOKEN",
                              "DESKTOP_STARTUP_ID", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                              "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS")}
+        # The users' language: Chromium picks the extension's zh_CN texts, the window its own.
         env.update({MARK: self.folder, "HOME": home, "XDG_RUNTIME_DIR": self.runtime,
+                    "LANGUAGE": "zh_CN", "LANG": "zh_CN.UTF-8",
                     "KOLVENAR_CONFIG": settings, "QT_QPA_PLATFORM": "offscreen",
                     "PATH": bin_folder + os.pathsep + env.get("PATH", "/usr/bin:/bin")})
         self.env = env
@@ -234,7 +236,7 @@ class BrowserSession:
         options.binary_location = self.chromium
         for flag in ["--headless=new", "--disable-gpu", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--no-first-run",
-                     "--disable-default-apps", "--no-proxy-server",
+                     "--disable-default-apps", "--no-proxy-server", "--lang=zh-CN",
                      # A container's small /dev/shm would make the renderer crash.
                      "--disable-dev-shm-usage",
                      # No name is looked up: nothing but 127.0.0.1 is reached.

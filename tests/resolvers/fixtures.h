@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+// The captured answers lie beside the netdisk tests; a test in another folder names them.
+#ifndef KOLVENAR_RESOLVER_DATA
+#define KOLVENAR_RESOLVER_DATA KOLVENAR_TEST_DATA "/data"
+#endif
+
 namespace kolvenar::test {
 
 /// The bytes of a captured answer beside the tests.
 inline std::string ReadFixture(const std::string& name)
 {
-    std::ifstream file(std::string(KOLVENAR_TEST_DATA) + "/data/" + name, std::ios::binary);
+    std::ifstream file(std::string(KOLVENAR_RESOLVER_DATA) + "/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "tests/fakes/startupfakes.h"
 
 namespace kolvenar {
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "fakes.h"
+#include "tests/fakes/startupfakes.h"
 #include "updateserver.h"
 
 namespace kolvenar {

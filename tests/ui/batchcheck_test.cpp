@@ -2,7 +2,7 @@
 // "检查链接" in the batch view: every address asked about on the view's own thread, the
 // rows filled in from a loopback server's answers, sorted and filtered by them, and the
 // check called off by "停止" and by closing the view. Offscreen, with the real clipboard.
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 
 #include "core/linkcodecs.h"
 #include "platform/codepage.h"

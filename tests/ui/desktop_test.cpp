@@ -3,7 +3,7 @@
 // xdotool, minimised by the window manager, restored from a StatusNotifierItem tray
 // host on a private session bus (tests/ui/desktopmain.cpp makes all of them).
 #include "desktopsession.h"
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "statusnotifierhost.h"
 
 #include "platform/codepage.h"

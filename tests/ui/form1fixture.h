@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/codepage.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/settings.h"

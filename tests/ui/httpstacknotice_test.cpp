@@ -2,7 +2,7 @@
 // The window's notice of a missing HTTP stack, in a process whose libcurl.so.4 cannot be
 // loaded (the test's library path finds an empty file first): whichever request finds
 // it first, the start-up's message is shown once, on the GUI thread.
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/net/helperhttpclient.h"
 #include "platform/httpclient.h"
 #include "ui/httpstacknotice.h"

@@ -3,7 +3,7 @@
 // what lands in which box, every message with its title, and the window staying
 // alive while a request waits.
 #include "core/conversioncycle.h"
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/codepage.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/settings.h"

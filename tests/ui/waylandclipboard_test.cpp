@@ -4,7 +4,7 @@
 // window (on the offscreen platform, never focused) reads through the data-control
 // watcher.
 #include "compositorsession.h"
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/codepage.h"
 #include "platform/qt/watchedclipboard.h"
 #include "platform/settings.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
-#include "fixtures.h"
+#include "tests/resolvers/fixtures.h"
 #include "scriptedhttpserver.h"
 
 #include <gtest/gtest.h>

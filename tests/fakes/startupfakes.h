@@ -14,38 +14,11 @@
 #include "platform/net/echosocket.h"
 #include "platform/net/hostresolver.h"
 #include "platform/httpclient.h"
-#include "platform/messagebox.h"
+#include "tests/fakes/scriptedmessagebox.h"
 #include "platform/net/socketlayer.h"
 #include "platform/net/tcpprobe.h"
 
 namespace kolvenar::test {
-
-/// Answers each message with the next scripted answer; OK once the script runs out.
-/// `onShow`, if given, runs as each message is shown.
-class ScriptedMessageBox final : public MessageBoxService {
-public:
-    explicit ScriptedMessageBox(std::deque<MessageAnswer> answers = {},
-                                std::function<void()> onShow = {})
-        : m_answers(std::move(answers)), m_onShow(std::move(onShow))
-    {
-    }
-    MessageAnswer show(const Message& message) override
-    {
-        shown.push_back(message);
-        if (m_onShow)
-            m_onShow();
-        if (m_answers.empty())
-            return MessageAnswer::Ok;
-        const MessageAnswer answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-    std::vector<Message> shown;
-
-private:
-    std::deque<MessageAnswer> m_answers;
-    std::function<void()> m_onShow;
-};
 
 /// A socket layer whose answers the test sets.
 class ScriptedSocketLayer final : public SocketLayer {

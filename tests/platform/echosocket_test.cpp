@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fakes.h"
-#include "icmpavailable.h"
+#include "tests/fakes/startupfakes.h"
+#include "tests/startup/icmpavailable.h"
 #include "platform/net/hostresolver.h"
 #include "startup/connectivityprobe.h"
 

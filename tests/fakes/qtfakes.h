@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/httpclient.h"
-#include "platform/messagebox.h"
+#include "tests/fakes/scriptedmessagebox.h"
 #include "platform/qt/trayicon.h"
 #include "platform/qt/urlopener.h"
 
@@ -19,23 +19,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace kolvenar::testing {
-
-/// Answers message boxes from a script (Ok when the script is empty) and keeps them.
-class ScriptedMessageBox final : public MessageBoxService {
-public:
-    MessageAnswer show(const Message& message) override
-    {
-        shown.push_back(message);
-        if (answers.empty())
-            return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-        const MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    std::deque<MessageAnswer> answers;
-    std::vector<Message> shown;
-};
 
 /// Keeps every link handed to it; says the desktop has `handler` for every scheme.
 class RecordingUrlOpener final : public UrlOpener {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Qt side of the platform: message boxes as the user sees them (in Chinese), the
 // clipboard, and the tray wrapper's translation of the desktop's activation reasons.
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtmessageboxservice.h"
 #include "platform/qt/systemtrayicon.h"

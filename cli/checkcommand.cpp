@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/settings.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/jsonwriter.h"
 
@@ -45,14 +46,14 @@ Entry Read(std::string input, const CodePage& codePage, std::vector<CheckTarget>
     if (RecognizeLink(trimmed, format)) {
         address = DecodeLinkRead(format, trimmed, codePage);
         if (!IsRealAddress(address.text)) {
-            entry.error = "无法从链接中提取真实地址";
+            entry.error = KTR("无法从链接中提取真实地址");
             return entry;
         }
     } else if (IsRealAddress(trimmed)) {
         address.text = std::u16string(trimmed);
         address.encoding = TextEncoding::Utf8;
     } else {
-        entry.error = "既不是链接也不是地址";
+        entry.error = KTR("既不是链接也不是地址");
         return entry;
     }
     entry.real = address.text;
@@ -83,9 +84,9 @@ public:
                 appendText(entry);
             m_out << m_line;
             if (entry.error)
-                m_err << "kolvenar-cli: " << entry.error << "：\""
-                      << EchoInput(entry.input, std::max(entry.inputSize, entry.input.size()))
-                      << "\"\n";
+                m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"),
+                              {entry.error, EchoInput(entry.input, std::max(entry.inputSize,
+                                                                            entry.input.size()))});
             if (entry.error || entry.result->state != LinkState::Ok)
                 m_failed = true;
         }
@@ -187,7 +188,7 @@ int RunCheckCommand(CommandArguments arguments, CommandIo io)
                 Entry& entry = entries.emplace_back();
                 entry.input = line.text;
                 entry.inputSize = line.size;
-                entry.error = kLineTooLong;
+                entry.error = Tr(kLineTooLong);
             } else if (!IsBlank(line.text)) {
                 add(std::string(line.text));
             }
@@ -204,7 +205,7 @@ int RunCheckCommand(CommandArguments arguments, CommandIo io)
 
     const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!client) {
-        err << "kolvenar-cli: 无法初始化网络\n";
+        err << KTR("kolvenar-cli: 无法初始化网络\n");
         return 1;
     }
     Printer printer(entries, json, out, err);

@@ -5,6 +5,7 @@
 #include "cli/commandtable.h"
 #include "cli/helptext.h"
 #include "cli/usageerror.h"
+#include "text/translate.h"
 
 #include <istream>
 #include <ostream>
@@ -19,7 +20,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
                std::ostream& err)
 {
     if (args.empty())
-        return UsageError(err, "缺少命令");
+        return UsageError(err, KTR("缺少命令"));
     const std::string& name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
         out << HelpText(Commands());
@@ -31,7 +32,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     const Command* command = FindCommand(name);
     if (!command)
-        return UsageError(err, "未知的命令 \"" + name + "\"");
+        return UsageError(err, Fill(KTR("未知的命令 \"%1\""), {name}));
     std::string problem;
     std::optional<CommandArguments> parsed =
         ParseCommandArguments(std::span(args).subspan(1), command->options, problem);
@@ -53,11 +54,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     // A full disk, a closed pipe or a failed read must not pass for success, whatever the
     // command.
     if (in.bad()) {
-        err << "kolvenar-cli: 无法读取标准输入\n";
+        err << KTR("kolvenar-cli: 无法读取标准输入\n");
         status = 1;
     }
     if (!out.flush()) {
-        err << "kolvenar-cli: 无法写入输出\n";
+        err << KTR("kolvenar-cli: 无法写入输出\n");
         status = 1;
     }
     return status;

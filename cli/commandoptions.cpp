@@ -2,6 +2,7 @@
 #include "cli/commandoptions.h"
 
 #include "cli/usageerror.h"
+#include "text/translate.h"
 
 namespace kolvenar::cli {
 
@@ -52,12 +53,12 @@ std::optional<CommandArguments> ParseCommandArguments(std::span<const std::strin
                 spec = &known;
         }
         if (!spec || !name.starts_with("--")) {
-            problem = "未知的选项 \"" + std::string(name) + "\"";
+            problem = Fill(KTR("未知的选项 \"%1\""), {name});
             return std::nullopt;
         }
         if (!spec->takesValue) {
             if (equals != std::string::npos) {
-                problem = "选项 " + std::string(name) + " 不带值";
+                problem = Fill(KTR("选项 %1 不带值"), {name});
                 return std::nullopt;
             }
             parsed.options.push_back({spec->name, {}});
@@ -66,7 +67,7 @@ std::optional<CommandArguments> ParseCommandArguments(std::span<const std::strin
         } else if (i + 1 < args.size()) {
             parsed.options.push_back({spec->name, args[++i]});
         } else {
-            problem = std::string(spec->missingValue);
+            problem = std::string(Tr(spec->missingValue));
             return std::nullopt;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/settings.h"
 #include "text/asciitext.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/jsonwriter.h"
 
@@ -50,13 +51,13 @@ const char* ReadFailure(int error)
 {
     switch (error) {
     case ENOENT:
-        return "文件不存在";
+        return KTR("文件不存在");
     case EACCES:
-        return "没有读取权限";
+        return KTR("没有读取权限");
     case EISDIR:
-        return "这是一个目录";
+        return KTR("这是一个目录");
     default:
-        return "读取失败";
+        return KTR("读取失败");
     }
 }
 
@@ -191,8 +192,8 @@ private:
                     flush(); // the message stands after the addresses before it
                     std::string link;
                     AppendUtf16(found.text, link);
-                    m_err << "kolvenar-cli: 无法从链接中提取真实地址：\"" << EchoInput(link)
-                          << "\"\n";
+                    m_err << Fill(KTR("kolvenar-cli: 无法从链接中提取真实地址：\"%1\"\n"),
+                                  {EchoInput(link)});
                 }
                 return;
             }
@@ -295,9 +296,9 @@ int RunExtractCommand(CommandArguments arguments, CommandIo io)
                uri = arguments.has("--uri");
     std::vector<std::string> files = std::move(arguments.operands);
     if (links && json)
-        return UsageError(err, "--links 与 --json 不能同时使用");
+        return UsageError(err, KTR("--links 与 --json 不能同时使用"));
     if (uri && (links || json))
-        return UsageError(err, "--uri 不能与 --links 或 --json 同时使用");
+        return UsageError(err, KTR("--uri 不能与 --links 或 --json 同时使用"));
     if (uri)
         output = Output::Uris;
     if (links)
@@ -322,15 +323,15 @@ int RunExtractCommand(CommandArguments arguments, CommandIo io)
         }
         if (!read) {
             extractor.flush();
-            err << "kolvenar-cli: 无法读取 \"" << EchoInput(name) << "\"：" << ReadFailure(errno)
-                << '\n';
+            err << Fill(KTR("kolvenar-cli: 无法读取 \"%1\"：%2\n"),
+                        {EchoInput(name), ReadFailure(errno)});
             allRead = false;
         }
     }
     extractor.flush();
     out.flush();
     if (!out) {
-        err << "kolvenar-cli: 无法写入输出\n";
+        err << KTR("kolvenar-cli: 无法写入输出\n");
         return 1;
     }
     return extractor.decodedAny() && allRead ? 0 : 1;

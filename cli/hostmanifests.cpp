@@ -3,6 +3,7 @@
 
 #include "cli/extensionids.h"
 #include "platform/atomicfile.h"
+#include "text/translate.h"
 #include "json/jsonwriter.h"
 
 #include <filesystem>
@@ -65,7 +66,7 @@ int InstallUserManifests(const std::string& home, const std::string& self, std::
         fs::create_symlink(self, program, failed);
     }
     if (failed) {
-        err << "kolvenar-cli: 无法建立 " << program << "：" << failed.message() << '\n';
+        err << Fill(KTR("kolvenar-cli: 无法建立 %1：%2\n"), {program, failed.message()});
         return 1;
     }
     int status = 0;
@@ -74,7 +75,7 @@ int InstallUserManifests(const std::string& home, const std::string& self, std::
         fs::create_directories(place.folder, failed);
         if (failed || !ReplaceFileAtomically(
                           file, HostManifest(place.family, program, KolvenarExtension()), 0644)) {
-            err << "kolvenar-cli: 无法写入 " << file << '\n';
+            err << Fill(KTR("kolvenar-cli: 无法写入 %1\n"), {file});
             status = 1;
             continue;
         }
@@ -96,7 +97,7 @@ int UninstallUserManifests(const std::string& home, std::ostream& out, std::ostr
         if (fs::remove(file, failed))
             out << file << '\n';
         else if (failed) {
-            err << "kolvenar-cli: 无法删除 " << file << "：" << failed.message() << '\n';
+            err << Fill(KTR("kolvenar-cli: 无法删除 %1：%2\n"), {file, failed.message()});
             status = 1;
         }
     }

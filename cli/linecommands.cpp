@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/settings.h"
 #include "text/asciitext.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/jsonwriter.h"
 
@@ -41,7 +42,7 @@ bool HasLineBreak(std::u16string_view text)
     return found != 0;
 }
 
-constexpr const char* kLineBreakInAddress = "真实地址含有换行符";
+constexpr const char* kLineBreakInAddress = KTR_NOOP("真实地址含有换行符");
 
 class Runner {
 public:
@@ -90,7 +91,7 @@ public:
             else
                 m_buffer.push_back('\n');
             flush();
-            m_err << "kolvenar-cli: " << problem << "：\"" << EchoInput(line) << "\"\n";
+            m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {problem, EchoInput(line)});
             m_failed = true;
         } else if (m_buffer.size() >= kFlushSize) {
             flush();
@@ -114,7 +115,7 @@ public:
             m_buffer.push_back('\n');
         }
         flush();
-        m_err << "kolvenar-cli: " << problem << "：\"" << echo << "\"\n";
+        m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {problem, echo});
         m_failed = true;
     }
 
@@ -145,13 +146,13 @@ private:
         LinkFormat format;
         if (RecognizeLink(m_text, format)) {
             address = DecodeLink(format, m_text, m_codePage);
-            return address.empty() ? "无法从链接中提取真实地址" : nullptr;
+            return address.empty() ? KTR("无法从链接中提取真实地址") : nullptr;
         }
         if (IsRealAddress(m_text)) {
             address = m_text;
             return nullptr;
         }
-        return "既不是链接也不是地址";
+        return KTR("既不是链接也不是地址");
     }
 
     /// decode() of an ASCII link whose address is ASCII too, straight from the line's bytes
@@ -215,9 +216,9 @@ private:
                 return problem;
             const std::string wire = SendableAddress(m_text, m_codePage);
             if (wire.empty())
-                return "无法从链接中提取真实地址";
+                return KTR("无法从链接中提取真实地址");
             if (wire.find_first_of("\r\n") != std::string::npos)
-                return kLineBreakInAddress;
+                return Tr(kLineBreakInAddress);
             AppendPrintable(std::u16string(wire.begin(), wire.end()), m_buffer);
             m_buffer.push_back('\n');
             return nullptr;
@@ -226,7 +227,7 @@ private:
         if (const char* problem = realAddress(address))
             return problem;
         if (HasLineBreak(address))
-            return kLineBreakInAddress;
+            return Tr(kLineBreakInAddress);
         AppendPrintable(address, m_buffer);
         m_buffer.push_back('\n');
         return nullptr;
@@ -241,7 +242,7 @@ private:
             LinksOfLink built = BuildLinksOfLink(source, m_text, m_codePage,
                                                  1u << static_cast<unsigned>(m_command.format));
             if (built.address.text.empty())
-                return "无法从链接中提取真实地址";
+                return KTR("无法从链接中提取真实地址");
             link = std::move(built.links[static_cast<size_t>(m_command.format)]);
         } else {
             std::u16string address;
@@ -250,7 +251,7 @@ private:
             link = EncodeLink(m_command.format, address, m_codePage);
         }
         if (link.empty())
-            return "RayFile 链接只能包含 http:// 地址";
+            return KTR("RayFile 链接只能包含 http:// 地址");
         AppendUtf16(link, m_buffer);
         m_buffer.push_back('\n');
         return nullptr;
@@ -266,16 +267,16 @@ private:
         if (RecognizeLink(m_text, format)) {
             RunConversionCycle(board, m_text, m_codePage);
             if (board.text1.empty())
-                return "无法从链接中提取真实地址";
+                return KTR("无法从链接中提取真实地址");
         } else if (IsRealAddress(m_text)) {
             board.text1 = m_text;
             RunConversionCycle(board, u"", m_codePage);
         } else {
-            return "既不是链接也不是地址";
+            return KTR("既不是链接也不是地址");
         }
         // JSON escapes a line break; the lines of a block cannot hold one.
         if (!m_command.json && HasLineBreak(board.text1))
-            return kLineBreakInAddress;
+            return Tr(kLineBreakInAddress);
         const std::u16string* boxes[] = {&board.text1, &board.text2, &board.text3, &board.text4,
                                          &board.text5};
         static constexpr std::array<std::string_view, 5> kNames = {"real", "thunder", "flashget",
@@ -320,7 +321,7 @@ void ReadLines(std::istream& in, Runner& runner)
     LineReader reader(in, MaxLinkLineBytes());
     for (LineReader::Line line; reader.next(line);) {
         if (line.tooLong || OverLinkLimit(line.text))
-            runner.refuse(kLineTooLong, EchoInput(line.text, line.size));
+            runner.refuse(Tr(kLineTooLong), EchoInput(line.text, line.size));
         else if (!IsBlank(line.text))
             runner.handle(line.text);
     }
@@ -349,9 +350,9 @@ int RunEncodeCommand(CommandArguments arguments, CommandIo io)
     LineCommand command{.kind = LineCommand::Kind::Encode};
     std::vector<std::string>& inputs = arguments.operands;
     if (inputs.empty())
-        return UsageError(io.err, "encode 需要指定格式");
+        return UsageError(io.err, KTR("encode 需要指定格式"));
     if (!ParseFormatName(inputs.front(), command.format))
-        return UsageError(io.err, "未知的格式 \"" + inputs.front() + "\"");
+        return UsageError(io.err, Fill(KTR("未知的格式 \"%1\""), {inputs.front()}));
     inputs.erase(inputs.begin());
     return RunInSettingsCodePage(command, inputs, io);
 }

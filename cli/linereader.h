@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/translate.h"
+
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -56,6 +58,7 @@ bool OverLinkLimit(std::string_view line);
 std::size_t MaxLinkLineBytes();
 
 /// What a message says about a line over the link limit.
-inline constexpr const char* kLineTooLong = "行过长（超过 1048576 个字符），不是链接或地址";
+inline constexpr const char* kLineTooLong =
+    KTR_NOOP("行过长（超过 1048576 个字符），不是链接或地址");
 
 } // namespace kolvenar::cli

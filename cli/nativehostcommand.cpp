@@ -7,6 +7,7 @@
 #include "cli/windowroute.h"
 #include "platform/codepage.h"
 #include "platform/settings.h"
+#include "text/translate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,11 +58,11 @@ template <typename Act> Ended ServeFrames(int in, int out, Act act)
             continue;
         }
         case FrameRead::Status::Empty:
-            error = "消息是空的";
+            error = KTR("消息是空的");
             break;
         case FrameRead::Status::TooLong:
             // Its body is not read: the frames behind it cannot be found, so this ends.
-            return WriteAll(out, FrameAnswer(AnswerJson("消息超过 1 MiB，没有读取")))
+            return WriteAll(out, FrameAnswer(AnswerJson(KTR("消息超过 1 MiB，没有读取"))))
                        ? Ended::Clean
                        : Ended::Broken;
         case FrameRead::Status::Whole:
@@ -91,12 +92,12 @@ int RunNativeHostCommand(CommandArguments arguments, CommandIo io)
     const bool uninstall = arguments.has("--uninstall-user");
     if (install || uninstall) {
         if (install && uninstall)
-            return UsageError(err, "--install-user 和 --uninstall-user 只能选一个");
+            return UsageError(err, KTR("--install-user 和 --uninstall-user 只能选一个"));
         if (!callers.empty())
-            return UsageError(err, "--install-user 和 --uninstall-user 不带其他参数");
+            return UsageError(err, KTR("--install-user 和 --uninstall-user 不带其他参数"));
         const std::string home = Home();
         if (home.empty()) {
-            err << "kolvenar-cli: 没有 HOME，不知道把清单写到哪里\n";
+            err << KTR("kolvenar-cli: 没有 HOME，不知道把清单写到哪里\n");
             return 1;
         }
         if (uninstall)
@@ -104,14 +105,14 @@ int RunNativeHostCommand(CommandArguments arguments, CommandIo io)
         std::error_code failed;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
         if (failed) {
-            err << "kolvenar-cli: 找不到本程序的路径\n";
+            err << KTR("kolvenar-cli: 找不到本程序的路径\n");
             return 1;
         }
         return InstallUserManifests(home, self, out, err);
     }
     if (callers.empty())
-        return UsageError(err, "native-host 由浏览器启动：需要扩展的来源，或 --install-user、"
-                               "--uninstall-user");
+        return UsageError(err, KTR("native-host 由浏览器启动：需要扩展的来源，或 --install-user、"
+                                   "--uninstall-user"));
 
     const bool allowed = IsAllowedCaller(callers, KolvenarExtension());
     const std::unique_ptr<CodePage> codePage =
@@ -119,7 +120,7 @@ int RunNativeHostCommand(CommandArguments arguments, CommandIo io)
     // Anything written on standard output but the answers would break the browser's pipe.
     const Ended ended = ServeFrames(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view body) {
         if (!allowed)
-            return std::string("Kolvenar 不接受这个扩展的消息");
+            return std::string(KTR("Kolvenar 不接受这个扩展的消息"));
         ParsedRequest parsed = ParseHostRequest(body, *codePage);
         if (!parsed.request)
             return parsed.error;

@@ -5,6 +5,7 @@
 #include "core/linkcodecs.h"
 #include "handoff/handoffscheme.h"
 #include "handoff/originalbytes.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
@@ -16,8 +17,8 @@ namespace kolvenar::cli {
 
 namespace {
 
-constexpr std::string_view kNotLink = "既不是链接也不是地址";
-constexpr std::string_view kNotDownload = "不是下载地址";
+constexpr std::string_view kNotLink = KTR_NOOP("既不是链接也不是地址");
+constexpr std::string_view kNotDownload = KTR_NOOP("不是下载地址");
 
 /// The text of a JSON member that must be a text, else nothing.
 std::optional<std::string> TextMember(const Dictionary& message, std::u16string_view key)
@@ -45,15 +46,15 @@ std::optional<std::string> CheckedLink(std::string_view input, const CodePage& c
     AppendUtf8(text, checked);
     LinkFormat format;
     if (!RecognizeLink(checked, format) && !IsRealAddress(checked)) {
-        error = kNotLink;
+        error = Tr(kNotLink);
         return std::nullopt;
     }
     if (RefusesHandOff(checked, codePage)) {
-        error = kNotDownload;
+        error = Tr(kNotDownload);
         return std::nullopt;
     }
     if (needsAddress && SendableAddress(checked, codePage).empty()) {
-        error = "链接中没有真实地址";
+        error = KTR("链接中没有真实地址");
         return std::nullopt;
     }
     return text;
@@ -105,14 +106,14 @@ ParsedRequest ParseHostRequest(std::string_view body, const CodePage& codePage)
 {
     std::u16string text;
     if (!AppendValidUtf8(body, text))
-        return Refusal("消息不是有效的 UTF-8 文本");
+        return Refusal(KTR("消息不是有效的 UTF-8 文本"));
     JsonReadResult read = ReadJsonWithErrors(text);
     const Dictionary* message = read.document ? read.document->dictionary() : nullptr;
     if (!read.errors.empty() || !message)
-        return Refusal("消息不是有效的 JSON 对象");
+        return Refusal(KTR("消息不是有效的 JSON 对象"));
     const std::optional<std::string> action = TextMember(*message, u"action");
     if (!action)
-        return Refusal("消息中没有操作（action）");
+        return Refusal(KTR("消息中没有操作（action）"));
 
     std::string error;
     HostRequest request;
@@ -120,7 +121,8 @@ ParsedRequest ParseHostRequest(std::string_view body, const CodePage& codePage)
         const bool download = *action == "download";
         const std::optional<std::string> input = TextMember(*message, download ? u"link" : u"text");
         if (!input)
-            return Refusal(download ? "下载需要一个链接（link）" : "转换需要一段文本（text）");
+            return Refusal(download ? KTR("下载需要一个链接（link）")
+                                    : KTR("转换需要一段文本（text）"));
         const std::optional<std::string> link = CheckedLink(*input, codePage, download, error);
         if (!link)
             return Refusal(error);
@@ -131,16 +133,16 @@ ParsedRequest ParseHostRequest(std::string_view body, const CodePage& codePage)
     if (*action != "batch") {
         std::string shown;
         AppendJsonString(*action, shown); // quoted, and nothing unprintable reaches the page
-        return Refusal("未知的操作 " + shown);
+        return Refusal(Fill(KTR("未知的操作 %1"), {shown}));
     }
     const JsonValue* links = message->find(u"links");
     const Collection* list = links ? links->collection() : nullptr;
     if (!list || list->empty())
-        return Refusal("批量需要一组链接（links）");
+        return Refusal(KTR("批量需要一组链接（links）"));
     const JsonValue* title = message->find(u"title");
     const JsonValue* url = message->find(u"url");
     if ((title && !title->isText()) || (url && !url->isText()))
-        return Refusal("页面的标题（title）和地址（url）须为文本");
+        return Refusal(KTR("页面的标题（title）和地址（url）须为文本"));
     request.kind = instance::MessageKind::Batch;
     request.batch.title = TextMember(*message, u"title").value_or("");
     request.batch.url = TextMember(*message, u"url").value_or("");
@@ -152,8 +154,8 @@ ParsedRequest ParseHostRequest(std::string_view body, const CodePage& codePage)
         const std::optional<std::string> link =
             item.isText() ? CheckedLink(utf8, codePage, false, error) : std::nullopt;
         if (!link)
-            return Refusal("第 " + std::to_string(number) + " 个链接" +
-                           (item.isText() ? error : std::string("不是文本")));
+            return Refusal(Fill(KTR("第 %1 个链接%2"),
+                                {std::to_string(number), item.isText() ? error : KTR("不是文本")}));
         request.batch.links.push_back(*link);
     }
     // What the page calls itself cannot end a field of the channel's message early.

@@ -12,6 +12,7 @@
 #include "resolvers/namiextract.h"
 #include "resolvers/pickcoderequest.h"
 #include "resolvers/resolve115.h"
+#include "text/translate.h"
 
 #include <istream>
 #include <memory>
@@ -28,11 +29,11 @@ public:
 };
 
 // When the service gives nothing usable (no address for the line).
-constexpr const char16_t* k115Failed = u"提取115地址失败，请稍候重试！";
-constexpr std::u16string_view k115FailedBecause = u"提取115地址失败：";
-constexpr std::u16string_view kNamiFailedBecause = u"提取纳米链接失败：";
+constexpr const char16_t* k115Failed = KTR_NOOP(u"提取115地址失败，请稍候重试！");
+constexpr std::u16string_view k115FailedBecause = KTR_NOOP(u"提取115地址失败：");
+constexpr std::u16string_view kNamiFailedBecause = KTR_NOOP(u"提取纳米链接失败：");
 // The title under which the window shows the reader's errors about an answer.
-constexpr std::u16string_view kParseErrorTitle = u"Kolvenar解析出错";
+constexpr std::u16string_view kParseErrorTitle = KTR_NOOP(u"Kolvenar解析出错");
 
 /// Terminal text is UTF-8 whatever code page the program talks to the services in, and
 /// what the services send is made printable on the way.
@@ -98,7 +99,7 @@ std::optional<Session> openSession(std::ostream& err, const Terminal& terminal)
     session.codePage = OpenCodePage(session.settings.codePage, err, "kolvenar-cli", SettingsPath());
     session.client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!session.client || !net::LoadHttpStack()) {
-        fail(err, terminal, u"初始化失败，程序可能无法正常工作！");
+        fail(err, terminal, KTR(u"初始化失败，程序可能无法正常工作！"));
         return std::nullopt;
     }
     return session;
@@ -118,19 +119,20 @@ int Run115Command(CommandArguments arguments, CommandIo io)
         else if (*name == "backup")
             line = Line115::Backup;
         else
-            return UsageError(err, "未知的线路 \"" + *name + "\"（可用 telecom、unicom、backup）");
+            return UsageError(
+                err, Fill(KTR("未知的线路 \"%1\"（可用 telecom、unicom、backup）"), {*name}));
     }
     const bool verbose = arguments.has("--verbose");
     if (arguments.operands.size() > 1)
-        return UsageError(err, "115 只接受一个链接或提取码");
+        return UsageError(err, KTR("115 只接受一个链接或提取码"));
     if (arguments.operands.empty())
-        return UsageError(err, "115 需要一个链接或提取码");
+        return UsageError(err, KTR("115 需要一个链接或提取码"));
     std::optional<std::string> input = arguments.operands.front();
     bool tooLong = false;
     input = ReadArgument(*input, in, tooLong);
     if (!input)
-        return UsageError(err, tooLong ? "标准输入中的行过长，不是链接或提取码"
-                                       : "标准输入中没有链接或提取码");
+        return UsageError(err, tooLong ? KTR("标准输入中的行过长，不是链接或提取码")
+                                       : KTR("标准输入中没有链接或提取码"));
 
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
@@ -140,7 +142,7 @@ int Run115Command(CommandArguments arguments, CommandIo io)
     if (pickCode.empty()) {
         const std::string sample = "http://" + session->settings.share115Host + "/file/f86b951f8f";
         return fail(err, terminal,
-                    u"请输入提取码或者完整下载地址如:" +
+                    KTR(u"请输入提取码或者完整下载地址如:") +
                         std::u16string(sample.begin(), sample.end()));
     }
 
@@ -148,11 +150,11 @@ int Run115Command(CommandArguments arguments, CommandIo io)
     const PickCodeAnswer answer = FetchPickCodeInfo(session->client.get(), pickCode,
                                                     session->settings, *session->codePage, pointer);
     if (const std::optional<std::u16string> failure = TransferFailure(answer))
-        return fail(err, terminal, std::u16string(k115FailedBecause) + *failure);
+        return fail(err, terminal, Tr(k115FailedBecause) + *failure);
     const Resolution115 outcome = Resolve115Answer(answer.text, line);
-    if (outcome.message && outcome.message->title == kParseErrorTitle) {
+    if (outcome.message && outcome.message->title == Tr(kParseErrorTitle)) {
         // The reader's errors follow, one a line, each made printable on its own.
-        err << terminal.text(std::u16string(k115FailedBecause) + u"应答无法读取：") << '\n';
+        err << terminal.text(Tr(k115FailedBecause) + KTR(u"应答无法读取：")) << '\n';
         const std::u16string lines = ErrorLines(outcome.message->text);
         for (size_t start = 0; start < lines.size();) {
             const size_t end = std::min(lines.find(u'\n', start), lines.size());
@@ -166,10 +168,10 @@ int Run115Command(CommandArguments arguments, CommandIo io)
     if (!outcome.resultBoxes) {
         const std::optional<std::u16string> refusal = RefusalByStatus(answer);
         return fail(err, terminal,
-                    std::u16string(k115FailedBecause) + refusal.value_or(u"应答不是 JSON 数据"));
+                    Tr(k115FailedBecause) + refusal.value_or(KTR(u"应答不是 JSON 数据")));
     }
     if (!outcome.text1 || outcome.text1->empty())
-        return fail(err, terminal, k115Failed);
+        return fail(err, terminal, Tr(k115Failed));
     if (verbose)
         out << terminal.text((*outcome.resultBoxes)[0]) << '\n'
             << terminal.text((*outcome.resultBoxes)[1]) << '\n';
@@ -181,15 +183,15 @@ int RunNamiCommand(CommandArguments arguments, CommandIo io)
 {
     auto& [in, out, err] = io;
     if (arguments.operands.empty())
-        return UsageError(err, "nami 需要一个分享链接");
+        return UsageError(err, KTR("nami 需要一个分享链接"));
     if (arguments.operands.size() > 1)
-        return UsageError(err, "nami 只接受一个分享链接");
+        return UsageError(err, KTR("nami 只接受一个分享链接"));
     bool tooLong = false;
     const std::optional<std::string> argument =
         ReadArgument(arguments.operands.front(), in, tooLong);
     if (!argument)
-        return UsageError(err,
-                          tooLong ? "标准输入中的行过长，不是分享链接" : "标准输入中没有分享链接");
+        return UsageError(err, tooLong ? KTR("标准输入中的行过长，不是分享链接")
+                                       : KTR("标准输入中没有分享链接"));
     const Terminal terminal;
     std::optional<Session> session = openSession(err, terminal);
     if (!session)
@@ -202,11 +204,11 @@ int RunNamiCommand(CommandArguments arguments, CommandIo io)
         FetchNamiPageAnswer(session->client.get(), link, *session->codePage);
     const NetdiskAnswer& page = fetched.answer;
     if (const std::optional<std::u16string> failure = TransferFailure(page))
-        return fail(err, terminal, std::u16string(kNamiFailedBecause) + *failure);
+        return fail(err, terminal, Tr(kNamiFailedBecause) + *failure);
     const NamiExtraction outcome = ExtractNamiLink(fetched.page, *session->codePage);
     if (outcome.message) {
         if (const std::optional<std::u16string> refusal = RefusalByStatus(page))
-            return fail(err, terminal, std::u16string(kNamiFailedBecause) + *refusal);
+            return fail(err, terminal, Tr(kNamiFailedBecause) + *refusal);
         return fail(err, terminal, outcome.message->text);
     }
     if (!outcome.text1 || outcome.text1->empty())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/netdiskfailure.h"
+#include "text/translate.h"
 
 namespace kolvenar::cli {
 namespace {
@@ -19,35 +20,35 @@ std::optional<std::u16string> TransferFailure(const NetdiskAnswer& answer)
     case HttpError::None:
         return std::nullopt;
     case HttpError::ConnectFailed:
-        return u"无法连接服务器";
+        return KTR(u"无法连接服务器");
     case HttpError::Timeout:
-        return u"服务器应答超时";
+        return KTR(u"服务器应答超时");
     case HttpError::TooLarge:
-        return u"应答过大（超过 16 MiB）";
+        return KTR(u"应答过大（超过 16 MiB）");
     case HttpError::TooManyRedirects:
-        return u"重定向次数过多";
+        return KTR(u"重定向次数过多");
     case HttpError::SecureConnectFailed:
-        return u"无法建立安全连接（服务器证书未通过验证）";
+        return KTR(u"无法建立安全连接（服务器证书未通过验证）");
     case HttpError::InvalidUrl:
-        return u"地址无效";
+        return KTR(u"地址无效");
     case HttpError::SendFailed:
-        return u"发送请求失败";
+        return KTR(u"发送请求失败");
     case HttpError::ReceiveFailed:
-        return u"应答不完整，连接已中断";
+        return KTR(u"应答不完整，连接已中断");
     case HttpError::NoSession:
-        return u"初始化失败，程序可能无法正常工作！";
+        return KTR(u"初始化失败，程序可能无法正常工作！");
     case HttpError::Aborted:
     case HttpError::Other:
         break;
     }
-    return u"请求失败";
+    return KTR(u"请求失败");
 }
 
 std::optional<std::u16string> RefusalByStatus(const NetdiskAnswer& answer)
 {
     if (answer.status < 400)
         return std::nullopt;
-    return u"服务器拒绝了请求（状态 " + Decimal(answer.status) + u"）";
+    return Fill(KTR(u"服务器拒绝了请求（状态 %1）"), {Decimal(answer.status)});
 }
 
 } // namespace kolvenar::cli

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/settings.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ public:
         AppendUtf8(LowerCaseLinkScheme(input, scheme), text); // a link's scheme in any case
         Aria2Download download = SendableDownload(text, m_codePage);
         if (download.uri.empty())
-            return queueFailure("既不是链接也不是地址，或链接中没有真实地址", EchoInput(input));
+            return queueFailure(KTR("既不是链接也不是地址，或链接中没有真实地址"),
+                                EchoInput(input));
         m_pending.push_back({EchoInput(input), {}, m_downloads.size()});
         m_downloads.push_back(std::move(download));
         if (m_downloads.size() >= kAria2AddsPerCall)
@@ -62,7 +64,7 @@ public:
         LineReader reader(in, MaxLinkLineBytes());
         for (LineReader::Line line; reader.next(line);) {
             if (line.tooLong || OverLinkLimit(line.text))
-                queueFailure(kLineTooLong, EchoInput(line.text, line.size));
+                queueFailure(Tr(kLineTooLong), EchoInput(line.text, line.size));
             else if (!IsBlank(line.text))
                 send(line.text);
         }
@@ -92,12 +94,13 @@ public:
                 if (ended.done)
                     continue;
                 m_failed = true;
-                printMessage(Aria2Follow::NoteText(ended) + "：" + ended.gid);
+                printMessage(Fill(KTR("%1：%2"), {Aria2Follow::NoteText(ended), ended.gid}));
             }
             if (!call.accepted()) {
                 m_failed = true;
-                printMessage(Aria2FailureText(call, m_endpoint.rpcUrl) + "无法得知 " +
-                             std::to_string(m_follow.size()) + " 个下载的结果。");
+                printMessage(
+                    Aria2FailureText(call, m_endpoint.rpcUrl) +
+                    Fill(KTR("无法得知 %1 个下载的结果。"), {std::to_string(m_follow.size())}));
                 return;
             }
         }
@@ -180,7 +183,7 @@ private:
         // What a server answered can hold anything; it reaches the terminal printable.
         std::u16string text;
         AppendUtf8(why, text);
-        m_err << "kolvenar-cli: " << Printable(text) << "：\"" << echo << "\"\n";
+        m_err << Fill(KTR("kolvenar-cli: %1：\"%2\"\n"), {Printable(text), echo});
     }
 
     void printMessage(const std::string& why)
@@ -216,12 +219,13 @@ int RunSendCommand(CommandArguments arguments, CommandIo io)
     const Settings settings = LoadSettings(err);
     Aria2Endpoint endpoint{rpc.value_or(settings.aria2Rpc), settings.aria2Secret};
     if (endpoint.rpcUrl.empty())
-        return UsageError(err, "没有 aria2 的 RPC 地址：请在设置中填写 aria2Rpc，或用 --rpc 指定");
+        return UsageError(err,
+                          KTR("没有 aria2 的 RPC 地址：请在设置中填写 aria2Rpc，或用 --rpc 指定"));
     const std::unique_ptr<CodePage> codePage =
         OpenCodePage(settings.codePage, err, "kolvenar-cli", SettingsPath());
     const std::unique_ptr<net::HttpClient> client = net::OpenHttpSession(net::kProgramUserAgent);
     if (!client || !net::LoadHttpStack()) {
-        err << "kolvenar-cli: 无法初始化网络\n";
+        err << KTR("kolvenar-cli: 无法初始化网络\n");
         return 1;
     }
 

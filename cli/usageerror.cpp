@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/usageerror.h"
+#include "text/translate.h"
 
 #include <ostream>
 
@@ -7,7 +8,7 @@ namespace kolvenar::cli {
 
 int UsageError(std::ostream& err, std::string_view problem)
 {
-    err << "kolvenar-cli: " << problem << "（运行 kolvenar-cli --help 查看用法）\n";
+    err << Fill(KTR("kolvenar-cli: %1（运行 kolvenar-cli --help 查看用法）\n"), {problem});
     return 2;
 }
 

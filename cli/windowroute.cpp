@@ -2,6 +2,7 @@
 #include "cli/windowroute.h"
 
 #include "platform/instance/instancechannel.h"
+#include "text/translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,13 +121,13 @@ std::string Outcome(instance::Delivery delivery)
     case instance::Delivery::Delivered:
         return {};
     case instance::Delivery::Refused:
-        return "Kolvenar 窗口没有接受这段文本：太长";
+        return KTR("Kolvenar 窗口没有接受这段文本：太长");
     case instance::Delivery::Failed:
-        return "Kolvenar 正在运行，但没有响应";
+        return KTR("Kolvenar 正在运行，但没有响应");
     case instance::Delivery::NoInstance:
         break;
     }
-    return "无法启动 Kolvenar 窗口";
+    return KTR("无法启动 Kolvenar 窗口");
 }
 
 } // namespace
@@ -135,7 +136,7 @@ std::string HandToWindow(instance::MessageKind kind, std::string_view payload)
 {
     const std::optional<std::string> socket = SessionSocket();
     if (!socket)
-        return "无法与 Kolvenar 窗口通信：运行时文件夹不可用";
+        return KTR("无法与 Kolvenar 窗口通信：运行时文件夹不可用");
     const auto hand = [&](int milliseconds) {
         return instance::HandMessageToRunning(*socket, kind, payload, milliseconds);
     };
@@ -149,7 +150,7 @@ std::string HandToWindow(instance::MessageKind kind, std::string_view payload)
         starting = !lock.tryLock();
     }
     if (!starting && !StartWindow())
-        return "找不到 Kolvenar 程序（kolvenar）";
+        return KTR("找不到 Kolvenar 程序（kolvenar）");
     // Until the window listens; should another start have become the window meanwhile,
     // the message goes to that one: either way there is one.
     const Clock::time_point deadline = Clock::now() + kStartBound;

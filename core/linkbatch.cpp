@@ -2,6 +2,7 @@
 #include "core/linkbatch.h"
 
 #include "core/seentexts.h"
+#include "text/translate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -225,9 +226,9 @@ std::u16string BatchWatch::NoteText(const BatchSource& source)
     std::u16string number;
     for (char c : std::to_string(source.count))
         number.push_back(static_cast<char16_t>(c));
-    const std::u16string_view place =
-        source.place == BatchSource::Place::Clipboard ? u"剪贴板" : u"地址栏";
-    return std::u16string(place) + u"中有 " + number + u" 个链接";
+    return Fill(source.place == BatchSource::Place::Clipboard ? KTR(u"剪贴板中有 %1 个链接")
+                                                              : KTR(u"地址栏中有 %1 个链接"),
+                {number});
 }
 
 } // namespace kolvenar

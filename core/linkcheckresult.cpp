@@ -3,6 +3,7 @@
 
 #include "core/filenames.h"
 #include "platform/httpclient.h"
+#include "text/translate.h"
 
 #include <array>
 #include <cctype>
@@ -128,8 +129,9 @@ void NameFromAddress(const std::string& finalAddress, const CheckTarget& target,
 std::string_view LinkStateText(LinkState state)
 {
     static constexpr std::array<std::string_view, 7> kTexts = {
-        "可下载", "已失效", "拒绝访问", "服务器错误", "超时", "无法连接", "未知"};
-    return kTexts[static_cast<size_t>(state)];
+        KTR_NOOP("可下载"), KTR_NOOP("已失效"),   KTR_NOOP("拒绝访问"), KTR_NOOP("服务器错误"),
+        KTR_NOOP("超时"),   KTR_NOOP("无法连接"), KTR_NOOP("未知")};
+    return Tr(kTexts[static_cast<size_t>(state)]);
 }
 
 std::string_view LinkStateKey(LinkState state)

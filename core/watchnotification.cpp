@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/watchnotification.h"
+#include "text/translate.h"
 
 namespace kolvenar {
 
@@ -7,11 +8,11 @@ std::u16string FormatName(LinkFormat format)
 {
     switch (format) {
     case LinkFormat::Thunder:
-        return u"迅雷";
+        return KTR(u"迅雷");
     case LinkFormat::FlashGet:
-        return u"快车";
+        return KTR(u"快车");
     case LinkFormat::QQ:
-        return u"旋风";
+        return KTR(u"旋风");
     case LinkFormat::RayFile:
         break;
     }
@@ -27,7 +28,7 @@ std::optional<NotificationText> NotificationFor(const WatchOutcome& outcome)
     case WatchOutcome::Kind::ConvertedOne: {
         if (outcome.address.empty())
             return std::nullopt;
-        text.title = u"已识别" + FormatName(outcome.format) + u"链接";
+        text.title = Fill(KTR(u"已识别%1链接"), {FormatName(outcome.format)});
         std::u16string_view address = outcome.address;
         const bool cut = address.size() > kMaxNotifiedAddress;
         if (cut) {
@@ -38,16 +39,17 @@ std::optional<NotificationText> NotificationFor(const WatchOutcome& outcome)
         text.body = address;
         if (cut)
             text.body += u"…";
-        text.actions = {{NotificationAction::Download, u"下载"},
-                        {NotificationAction::CopyAddress, u"复制真实地址"}};
+        text.actions = {{NotificationAction::Download, KTR(u"下载")},
+                        {NotificationAction::CopyAddress, KTR(u"复制真实地址")}};
         return text;
     }
     case WatchOutcome::Kind::FoundSeveral: {
         if (outcome.linkCount < 2)
             return std::nullopt;
         const std::string count = std::to_string(outcome.linkCount);
-        text.title = u"剪贴板中有 " + std::u16string(count.begin(), count.end()) + u" 个链接";
-        text.actions = {{NotificationAction::OpenBatch, u"打开批量窗口"}};
+        text.title =
+            Fill(KTR(u"剪贴板中有 %1 个链接"), {std::u16string(count.begin(), count.end())});
+        text.actions = {{NotificationAction::OpenBatch, KTR(u"打开批量窗口")}};
         return text;
     }
     }

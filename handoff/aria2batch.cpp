@@ -3,6 +3,7 @@
 
 #include "handoff/aria2rpc.h"
 #include "platform/httpclient.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
@@ -51,8 +52,8 @@ std::vector<Aria2Result> ReadAddAnswers(const net::HttpResponse& response, std::
         const Collection* one = item.collection();
         const JsonValue* gid = one && one->count() == 1 ? one->Item(1) : nullptr;
         if (!gid || !IsAria2Gid(gid->text()))
-            return {
-                Failure(Aria2Status::BadAnswer, status + "，下载编号（GID）不是 16 位十六进制数")};
+            return {Failure(Aria2Status::BadAnswer,
+                            Fill(KTR("%1，下载编号（GID）不是 16 位十六进制数"), {status}))};
         Aria2Result taken;
         taken.status = Aria2Status::Accepted;
         AppendUtf16(gid->text(), taken.gid);
@@ -165,8 +166,9 @@ std::string Aria2BatchEndText(const Aria2BatchOutcome& outcome, std::string_view
 {
     if (!outcome.end || outcome.end->status == Aria2Status::Aborted)
         return {};
-    return Aria2FailureText(*outcome.end, rpcUrl) + "已发送 " + std::to_string(outcome.sent) +
-           " 个地址，" + std::to_string(outcome.total - outcome.sent) + " 个未发送。";
+    return Aria2FailureText(*outcome.end, rpcUrl) +
+           Fill(KTR("已发送 %1 个地址，%2 个未发送。"),
+                {std::to_string(outcome.sent), std::to_string(outcome.total - outcome.sent)});
 }
 
 } // namespace kolvenar

@@ -5,6 +5,7 @@
 
 #include "platform/httpclient.h"
 #include "platform/settings.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
@@ -124,7 +125,8 @@ Aria2Result Aria2ErrorResult(const Dictionary& error, std::string_view secret)
     if (cut)
         detail += "…";
     if (detail.empty())
-        detail = "错误代码 " + std::to_string(error.Item(u"code").toInteger().value_or(0));
+        detail =
+            Fill(KTR("错误代码 %1"), {std::to_string(error.Item(u"code").toInteger().value_or(0))});
     return Failure(Aria2Status::Rejected, std::move(detail));
 }
 
@@ -195,7 +197,8 @@ Aria2Result ReadAria2Answer(const net::HttpResponse& response, std::int64_t id)
     if (!gid.isText() || gid.text().empty() || response.status != 200)
         return Failure(Aria2Status::BadAnswer, status);
     if (!IsAria2Gid(gid.text()))
-        return Failure(Aria2Status::BadAnswer, status + "，下载编号（GID）不是 16 位十六进制数");
+        return Failure(Aria2Status::BadAnswer,
+                       Fill(KTR("%1，下载编号（GID）不是 16 位十六进制数"), {status}));
     Aria2Result result;
     result.status = Aria2Status::Accepted;
     result.gid = Utf8(gid.text());
@@ -233,25 +236,27 @@ std::string Aria2FailureText(const Aria2Result& result, std::string_view rpcUrl)
     case Aria2Status::Aborted:
         return {};
     case Aria2Status::InvalidRpc:
-        return "设置 aria2Rpc 不是 http:// 或 https:// 开头的地址：" + where;
+        return Fill(KTR("设置 aria2Rpc 不是 http:// 或 https:// 开头的地址：%1"), {where});
     case Aria2Status::NotReachable:
-        return "无法连接 aria2（" + where +
-               "）。请确认 aria2 已经启动并开启了 RPC（aria2c --enable-rpc），或者 Motrix "
-               "正在运行，并检查设置 aria2Rpc 的端口。";
+        return Fill(KTR("无法连接 aria2（%1）。请确认 aria2 已经启动并开启了 RPC（aria2c "
+                        "--enable-rpc），或者 Motrix 正在运行，并检查设置 aria2Rpc 的端口。"),
+                    {where});
     case Aria2Status::Timeout:
-        return "aria2（" + where + "）没有及时回答。";
+        return Fill(KTR("aria2（%1）没有及时回答。"), {where});
     case Aria2Status::Unauthorized:
-        return "aria2 拒绝了请求：RPC 密钥不对。请检查设置 aria2Secret（aria2 的 --rpc-secret）。";
+        return KTR(
+            "aria2 拒绝了请求：RPC 密钥不对。请检查设置 aria2Secret（aria2 的 --rpc-secret）。");
     case Aria2Status::NoSecret:
-        return "aria2 需要 RPC 密钥，但没有设置密钥。请在设置文件 " + SettingsPath().string() +
-               " 中设置 aria2Secret（aria2 的 --rpc-secret）。";
+        return Fill(KTR("aria2 需要 RPC 密钥，但没有设置密钥。请在设置文件 %1 中设置 aria2Secret"
+                        "（aria2 的 --rpc-secret）。"),
+                    {SettingsPath().string()});
     case Aria2Status::Rejected:
-        return "aria2 没有接受这个下载地址：" + result.detail;
+        return Fill(KTR("aria2 没有接受这个下载地址：%1"), {result.detail});
     case Aria2Status::BadAnswer:
         break;
     }
-    return where + " 的回答不是 aria2 的 JSON-RPC 回答（" + result.detail +
-           "）。请检查设置 aria2Rpc。";
+    return Fill(KTR("%1 的回答不是 aria2 的 JSON-RPC 回答（%2）。请检查设置 aria2Rpc。"),
+                {where, result.detail});
 }
 
 } // namespace kolvenar

@@ -3,6 +3,7 @@
 
 #include "handoff/aria2rpc.h"
 #include "platform/httpclient.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
@@ -117,9 +118,10 @@ std::vector<Aria2Ended> Aria2Follow::poll(net::HttpClient& client, const Aria2En
         } else if (state == u"error") {
             end.error = Utf8Cut(download->Item(u"errorMessage").text());
             if (end.error.empty())
-                end.error = "错误代码 " + Utf8Cut(download->Item(u"errorCode").text());
+                end.error =
+                    Fill(KTR("错误代码 %1"), {Utf8Cut(download->Item(u"errorCode").text())});
         } else if (state == u"removed") {
-            end.error = "已从 aria2 中删除";
+            end.error = KTR("已从 aria2 中删除");
         } else {
             still.push_back(m_open[i]); // active, waiting, paused
             continue;
@@ -135,8 +137,8 @@ std::vector<Aria2Ended> Aria2Follow::poll(net::HttpClient& client, const Aria2En
 std::string Aria2Follow::NoteText(const Aria2Ended& ended)
 {
     if (ended.done)
-        return "下载完成：" + ended.name;
-    return "下载失败：" + ended.name + "（" + ended.error + "）";
+        return Fill(KTR("下载完成：%1"), {ended.name});
+    return Fill(KTR("下载失败：%1（%2）"), {ended.name, ended.error});
 }
 
 } // namespace kolvenar

@@ -2,6 +2,7 @@
 #include "handoff/aria2version.h"
 
 #include "platform/httpclient.h"
+#include "text/translate.h"
 #include "text/utf8.h"
 #include "json/json.h"
 #include "json/jsonwriter.h"
@@ -89,13 +90,13 @@ std::string Aria2VersionText(const Aria2VersionResult& result, const Aria2Endpoi
 {
     switch (result.result.status) {
     case Aria2Status::Accepted:
-        return "连接成功：aria2 " + result.version;
+        return Fill(KTR("连接成功：aria2 %1"), {result.version});
     case Aria2Status::Unauthorized:
         if (endpoint.secret.empty())
-            return "aria2 需要密钥但未设置：请填写 aria2 的 RPC 密钥（--rpc-secret）。";
-        return "密钥不对：aria2 拒绝了这个 RPC 密钥。";
+            return KTR("aria2 需要密钥但未设置：请填写 aria2 的 RPC 密钥（--rpc-secret）。");
+        return KTR("密钥不对：aria2 拒绝了这个 RPC 密钥。");
     case Aria2Status::Aborted:
-        return "测试已取消。";
+        return KTR("测试已取消。");
     default:
         return Aria2FailureText(result.result, endpoint.rpcUrl);
     }

@@ -5,6 +5,7 @@
 #include "core/linkfinder.h"
 #include "handoff/handoffscheme.h"
 #include "handoff/originalbytes.h"
+#include "text/translate.h"
 
 namespace kolvenar {
 
@@ -28,7 +29,7 @@ HandOffPlan PlanHandOff(const HandOffRequest& request)
     // Another scheme's program is never started for a text, whatever a link wraps.
     if (RefusesHandOff(text, request.codePage)) {
         plan.action = HandOffPlan::Action::Note;
-        plan.note = u"不是下载地址";
+        plan.note = KTR(u"不是下载地址");
         return plan;
     }
     const SchemeHandler handler =

@@ -2,6 +2,7 @@
 #include "platform/autostart.h"
 
 #include "platform/atomicfile.h"
+#include "text/translate.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -131,18 +132,18 @@ Sandbox CurrentSandbox()
 AutostartResult SetAutostartEntry(const fs::path& entry, bool on, std::string_view exec)
 {
     if (entry.empty())
-        return {false, "找不到自动启动文件夹（HOME 与 XDG_CONFIG_HOME 都没有设置）。"};
+        return {false, KTR("找不到自动启动文件夹（HOME 与 XDG_CONFIG_HOME 都没有设置）。")};
     std::error_code ec;
     if (!on) {
         if (!fs::remove(entry, ec) && ec && ec != std::errc::no_such_file_or_directory)
-            return {false, "无法删除自动启动文件 " + entry.string() + "。"};
+            return {false, Fill(KTR("无法删除自动启动文件 %1。"), {entry.string()})};
         return {true, {}};
     }
     if (exec.empty())
-        return {false, "程序的路径不能写进自动启动文件。"};
+        return {false, KTR("程序的路径不能写进自动启动文件。")};
     fs::create_directories(entry.parent_path(), ec);
     if (!ReplaceFileAtomically(entry, AutostartEntryText(exec), 0644))
-        return {false, "无法写入自动启动文件 " + entry.string() + "。"};
+        return {false, Fill(KTR("无法写入自动启动文件 %1。"), {entry.string()})};
     return {true, {}};
 }
 

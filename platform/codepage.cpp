@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/codepage.h"
 
-#include "text/utf8.h"
-#include "text/asciitext.h"
 #include "platform/bytetable.h"
+#include "text/asciitext.h"
 #include "text/printabletext.h"
+#include "text/translate.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -401,18 +402,19 @@ std::unique_ptr<CodePage> OpenCodePage(const std::string& name, std::ostream& wa
 {
     // The name comes from the settings file: it is quoted as any outside text is printed.
     const auto where = [&] {
-        return settingsFile.empty() ? std::string()
-                                    : "（设置文件 " + EchoInput(settingsFile.string()) + "）";
+        return settingsFile.empty()
+                   ? std::string()
+                   : Fill(KTR("（设置文件 %1）"), {EchoInput(settingsFile.string())});
     };
     auto codePage = std::make_unique<CodePage>(name);
     if (!codePage->valid()) {
-        warnings << program << ": 未知的代码页 \"" << EchoInput(name) << "\"" << where()
-                 << "，改用 CP936\n";
+        warnings << Fill(KTR("%1: 未知的代码页 \"%2\"%3，改用 CP936\n"),
+                         {program, EchoInput(name), where()});
         codePage = std::make_unique<CodePage>("CP936");
     } else if (!codePage->asciiCompatible()) {
         // UTF-16, UTF-32, EBCDIC, UTF-7: every link's "://" and Base64 would turn to garbage.
-        warnings << program << ": 代码页 \"" << EchoInput(name) << "\"" << where()
-                 << " 与 ASCII 不兼容，改用 CP936\n";
+        warnings << Fill(KTR("%1: 代码页 \"%2\"%3 与 ASCII 不兼容，改用 CP936\n"),
+                         {program, EchoInput(name), where()});
         codePage = std::make_unique<CodePage>("CP936");
     }
     return codePage;

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include "text/printabletext.h"
+#include "text/translate.h"
 
 #include <cctype>
 #include <charconv>
@@ -37,6 +38,7 @@ constexpr Key kKeys[] = {
     {"codePage", &Settings::codePage, false},
     {"aria2Rpc", &Settings::aria2Rpc, true},
     {"aria2Secret", &Settings::aria2Secret, true},
+    {"language", &Settings::language, true},
 };
 
 std::string_view Trim(std::string_view s)
@@ -108,8 +110,8 @@ public:
     std::ostream* next()
     {
         if (m_count == kMaxSettingsWarnings) {
-            m_out << "kolvenar: " << m_file << "的警告超过 " << kMaxSettingsWarnings
-                  << " 条，其余部分已跳过\n";
+            m_out << Fill(KTR("kolvenar: %1的警告超过 %2 条，其余部分已跳过\n"),
+                          {m_file, std::to_string(kMaxSettingsWarnings)});
             ++m_count;
         }
         if (m_count > kMaxSettingsWarnings)
@@ -130,7 +132,8 @@ private:
 /// the user's, but it may hold anything), or just "the settings file" when there is none.
 std::string FileInWarnings(const std::filesystem::path& file)
 {
-    return file.empty() ? "设置文件" : "设置文件 " + EchoInput(file.string()) + " ";
+    return file.empty() ? std::string(KTR("设置文件"))
+                        : Fill(KTR("设置文件 %1 "), {EchoInput(file.string())});
 }
 
 /// Whether the missing file at `path` was reported before in this process: a program that
@@ -216,7 +219,8 @@ Settings ParseSettings(std::string_view text, std::ostream& warningStream,
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) {
             if (std::ostream* out = warnings.next())
-                *out << "第 " << lineNumber << " 行不是 键=值 的形式，已跳过\n";
+                *out << Fill(KTR("第 %1 行不是 键=值 的形式，已跳过\n"),
+                             {std::to_string(lineNumber)});
             continue;
         }
         const std::string_view name = Trim(line.substr(0, equals));
@@ -225,28 +229,30 @@ Settings ParseSettings(std::string_view text, std::ostream& warningStream,
             if (const std::optional<bool> on = ReadSwitch(value))
                 settings.*(key->field) = *on;
             else if (std::ostream* out = warnings.next())
-                *out << "第 " << lineNumber << " 行：" << key->name
-                     << " 应为 true 或 false，保留默认值\n";
+                *out << Fill(KTR("第 %1 行：%2 应为 true 或 false，保留默认值\n"),
+                             {std::to_string(lineNumber), key->name});
             continue;
         }
         if (name == "windowPosition") {
             settings.windowPosition = ReadWindowPosition(value);
             if (!settings.windowPosition && !value.empty())
                 if (std::ostream* out = warnings.next())
-                    *out << "kolvenar: 设置文件第 " << lineNumber
-                         << " 行：windowPosition 应为 x,y，已忽略\n";
+                    *out << Fill(
+                        KTR("kolvenar: 设置文件第 %1 行：windowPosition 应为 x,y，已忽略\n"),
+                        {std::to_string(lineNumber)});
             continue;
         }
         const Key* key = FindKey(name);
         if (!key) {
             if (std::ostream* out = warnings.next())
-                *out << "第 " << lineNumber << " 行：未知的键 \"" << EchoInput(name)
-                     << "\"，已忽略\n";
+                *out << Fill(KTR("第 %1 行：未知的键 \"%2\"，已忽略\n"),
+                             {std::to_string(lineNumber), EchoInput(name)});
             continue;
         }
         if (value.empty() && !key->mayBeEmpty) {
             if (std::ostream* out = warnings.next())
-                *out << "第 " << lineNumber << " 行：" << key->name << " 为空，保留默认值\n";
+                *out << Fill(KTR("第 %1 行：%2 为空，保留默认值\n"),
+                             {std::to_string(lineNumber), key->name});
             continue;
         }
         settings.*(key->field) = std::string(value);
@@ -265,14 +271,14 @@ Settings LoadSettings(std::ostream& warnings)
         // Missing is normal, unless the user named the file; a link loop or a folder that
         // cannot be searched is not.
         if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-            warnings << "kolvenar: 无法读取设置文件 " << name << "，使用默认设置\n";
+            warnings << Fill(KTR("kolvenar: 无法读取设置文件 %1，使用默认设置\n"), {name});
         else if (!ec && ExplicitSettingsPath() && FirstReportOfMissing(path))
-            warnings << "kolvenar: KOLVENAR_CONFIG 所指的设置文件 " << name
-                     << " 不存在，使用默认设置\n";
+            warnings << Fill(
+                KTR("kolvenar: KOLVENAR_CONFIG 所指的设置文件 %1 不存在，使用默认设置\n"), {name});
         return Settings{};
     }
     if (!std::filesystem::is_regular_file(path, ec)) {
-        warnings << "kolvenar: 设置文件 " << name << " 不是普通文件，使用默认设置\n";
+        warnings << Fill(KTR("kolvenar: 设置文件 %1 不是普通文件，使用默认设置\n"), {name});
         return Settings{};
     }
     std::ifstream file(path, std::ios::binary);
@@ -281,7 +287,7 @@ Settings LoadSettings(std::ostream& warnings)
     if (file)
         file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!file.is_open() || file.bad()) {
-        warnings << "kolvenar: 无法读取设置文件 " << name << "，使用默认设置\n";
+        warnings << Fill(KTR("kolvenar: 无法读取设置文件 %1，使用默认设置\n"), {name});
         return Settings{};
     }
     text.resize(static_cast<size_t>(file.gcount()));
@@ -291,7 +297,7 @@ Settings LoadSettings(std::ostream& warnings)
         const size_t lastLineEnd = text.rfind('\n');
         text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
         Settings settings = ParseSettings(text, warnings, path);
-        warnings << "kolvenar: 设置文件 " << name << " 超过 1 MiB，只读取了前 1 MiB\n";
+        warnings << Fill(KTR("kolvenar: 设置文件 %1 超过 1 MiB，只读取了前 1 MiB\n"), {name});
         return settings;
     }
     return ParseSettings(text, warnings, path);

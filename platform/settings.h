@@ -29,6 +29,9 @@ struct Settings {
     std::string aria2Rpc;
     /// aria2's --rpc-secret, sent as "token:" + secret.
     std::string aria2Secret;
+    /// The language of the texts: "zh_CN", "zh_TW", "en"; empty: the locale's
+    /// (platform/initlanguage.h).
+    std::string language;
     /// The connectivity probe and the update request at start-up; off for users who
     /// are offline by choice.
     bool startupChecks = true;

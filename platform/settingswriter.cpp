@@ -3,6 +3,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/settings.h"
+#include "text/translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -218,8 +219,8 @@ SettingsEdit EditSettingsText(std::string_view text, const std::vector<SettingCh
     const auto endsInCrlf = [&](const Line& line) {
         return line.hasNewline && line.end > line.begin && text[line.end - 1] == '\r';
     };
-    const bool crlf = generalEnd ? endsInCrlf(lines[*generalEnd])
-                                 : !lines.empty() && endsInCrlf(lines.front());
+    const bool crlf =
+        generalEnd ? endsInCrlf(lines[*generalEnd]) : !lines.empty() && endsInCrlf(lines.front());
     const std::string_view newline = crlf ? "\r\n" : "\n";
     std::string added;
     for (std::size_t c = 0; c < changes.size(); ++c) {
@@ -296,8 +297,9 @@ SettingsWriteResult WriteSettings(const fs::path& givenPath,
                                   const BeforeReplaceHook& beforeReplace)
 {
     if (givenPath.empty())
-        return Fail(SettingsWriteStatus::WriteFailed,
-                    "找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 都没有设置），设置没有保存。");
+        return Fail(
+            SettingsWriteStatus::WriteFailed,
+            KTR("找不到设置文件的位置（HOME 与 XDG_CONFIG_HOME 都没有设置），设置没有保存。"));
     fs::path path = givenPath;
     std::error_code ec;
     if (fs::is_symlink(givenPath, ec)) {
@@ -306,25 +308,27 @@ SettingsWriteResult WriteSettings(const fs::path& givenPath,
         path = fs::canonical(givenPath, ec);
         if (ec)
             return Fail(SettingsWriteStatus::Unreadable,
-                        "无法读取设置文件 " + givenPath.string() +
-                            "（它指向的文件不存在），设置没有保存。");
+                        Fill(KTR("无法读取设置文件 %1（它指向的文件不存在），设置没有保存。"),
+                             {givenPath.string()}));
     }
 
     bool missing = false;
     struct stat info {};
     const std::optional<std::string> old = ReadWhole(path, missing, info);
     if (!old)
-        return Fail(SettingsWriteStatus::Unreadable,
-                    "无法读取设置文件 " + path.string() + "，设置没有保存，文件保持原样。");
+        return Fail(
+            SettingsWriteStatus::Unreadable,
+            Fill(KTR("无法读取设置文件 %1，设置没有保存，文件保持原样。"), {path.string()}));
     const SettingsEdit edit = EditSettingsText(*old, changes);
     if (edit.status == SettingsWriteStatus::InvalidChange)
-        return Fail(edit.status, "设置值不能含有换行，也不能以空格开头或结尾，设置没有保存。");
+        return Fail(edit.status, KTR("设置值不能含有换行，也不能以空格开头或结尾，设置没有保存。"));
     if (edit.status == SettingsWriteStatus::Unparseable) {
-        std::string where = edit.badLine
-                                ? "第 " + std::to_string(edit.badLine) + " 行不是 键=值 的形式"
-                                : "它不是文本设置文件，或超过 1 MiB";
-        return Fail(edit.status, "设置文件 " + path.string() + " " + where +
-                                     "。为免丢失其中的内容，设置没有保存，请先修改该文件。");
+        std::string where =
+            edit.badLine ? Fill(KTR("第 %1 行不是 键=值 的形式"), {std::to_string(edit.badLine)})
+                         : std::string(KTR("它不是文本设置文件，或超过 1 MiB"));
+        return Fail(edit.status,
+                    Fill(KTR("设置文件 %1 %2。为免丢失其中的内容，设置没有保存，请先修改该文件。"),
+                         {path.string(), where}));
     }
 
     if (missing) {
@@ -339,8 +343,9 @@ SettingsWriteResult WriteSettings(const fs::path& givenPath,
     if (!missing && ::geteuid() == 0 && info.st_uid != 0)
         owner.emplace(info.st_uid, info.st_gid);
     if (!ReplaceFileAtomically(path, edit.text, mode, owner, beforeReplace))
-        return Fail(SettingsWriteStatus::WriteFailed,
-                    "无法写入设置文件 " + path.string() + "，设置没有保存，文件保持原样。");
+        return Fail(
+            SettingsWriteStatus::WriteFailed,
+            Fill(KTR("无法写入设置文件 %1，设置没有保存，文件保持原样。"), {path.string()}));
     return {SettingsWriteStatus::Written, {}};
 }
 

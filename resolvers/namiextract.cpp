@@ -3,10 +3,11 @@
 
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
-#include "platform/textinbytes.h"
 #include "platform/net/urlcanonicalize.h"
+#include "platform/textinbytes.h"
 #include "resolvers/answerbounds.h"
 #include "resolvers/answertext.h"
+#include "text/translate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,13 +67,14 @@ bool IsNamiShareLink(std::u16string_view text7, std::string_view namiHost)
 
 Message NamiInvalidLinkMessage()
 {
-    return Message{u"请正确输入纳米盘分享链接，否则无法正确提取真实的下载地址！", u"Kolvenar提示",
-                   MessageIcon::Information};
+    return Message{KTR(u"请正确输入纳米盘分享链接，否则无法正确提取真实的下载地址！"),
+                   KTR(u"Kolvenar提示"), MessageIcon::Information};
 }
 
 Message NamiFailedMessage()
 {
-    return Message{u"提取纳米链接失败，请稍候重试！", u"Kolvenar提示", MessageIcon::Information};
+    return Message{KTR(u"提取纳米链接失败，请稍候重试！"), KTR(u"Kolvenar提示"),
+                   MessageIcon::Information};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "resolvers/resolve115.h"
 
 #include "platform/settings.h"
+#include "text/translate.h"
 #include "json/json.h"
 
 #include <charconv>
@@ -86,13 +87,13 @@ std::u16string Line115Label(Line115 line)
 {
     switch (line) {
     case Line115::Unicom:
-        return u"联通地址:";
+        return KTR(u"联通地址:");
     case Line115::Backup:
-        return u"备份地址:";
+        return KTR(u"备份地址:");
     case Line115::Telecom:
         break;
     }
-    return u"电信地址:";
+    return KTR(u"电信地址:");
 }
 
 std::u16string ExtractPickCode(std::u16string_view text6, const Settings& settings)
@@ -111,15 +112,16 @@ Resolution115 Resolve115Answer(std::u16string_view answer, Line115 line)
     JsonReadResult read = ReadJsonWithErrors(answer);
     if (read.document) {
         if (!read.errors.empty()) {
-            outcome.message = Message{read.errors, u"Kolvenar解析出错", MessageIcon::Information};
+            outcome.message =
+                Message{read.errors, KTR(u"Kolvenar解析出错"), MessageIcon::Information};
         } else {
             // A top-level list has no members: its "State" is missing, which reads as a refusal.
             const Dictionary* answerObject = read.document->dictionary();
             const JsonValue state = answerObject ? answerObject->Item(u"State") : JsonValue{};
             if (state.equalsFalse()) {
                 const JsonValue* reason = answerObject ? answerObject->find(u"Message") : nullptr;
-                outcome.message = Message{u"出错信息：" + reasonOf(reason), u"Kolvenar错误",
-                                          MessageIcon::Information};
+                outcome.message = Message{KTR(u"出错信息：") + reasonOf(reason),
+                                          KTR(u"Kolvenar错误"), MessageIcon::Information};
                 return outcome; // a refusal leaves Label1 as it is
             }
             const JsonValue* urls = answerObject->find(u"DownloadUrl");

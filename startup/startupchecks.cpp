@@ -2,6 +2,7 @@
 #include "startup/startupchecks.h"
 
 #include "startup/updateprobe.h"
+#include "text/translate.h"
 
 namespace kolvenar {
 
@@ -10,8 +11,8 @@ namespace {
 Message UpdateFoundMessage()
 {
     Message message;
-    message.text = u"发现新版本，新版本支持更多的地址转换哦！";
-    message.title = u"版本检测提示";
+    message.text = KTR(u"发现新版本，新版本支持更多的地址转换哦！");
+    message.title = KTR(u"版本检测提示");
     message.icon = MessageIcon::Information;
     return message;
 }
@@ -19,8 +20,8 @@ Message UpdateFoundMessage()
 Message OfflineQuestion()
 {
     Message message;
-    message.text = u"您未连接互联网，Kolvenar检查更新失败，是否继续？";
-    message.title = u"Kolvenar提示";
+    message.text = KTR(u"您未连接互联网，Kolvenar检查更新失败，是否继续？");
+    message.title = KTR(u"Kolvenar提示");
     message.icon = MessageIcon::Question;
     message.buttons = MessageButtons::YesNo;
     return message;
@@ -48,8 +49,8 @@ UpdateReport CheckForUpdate(std::string_view updateHost, const HttpClientOpener&
     if (openHttpClient)
         client = openHttpClient();
     if (client && ProbeUpdateFile(*client, UpdateFileAddress(updateHost)))
-        return {std::u16string(kUptishiUpdateFound), UpdateFoundMessage()};
-    return {std::u16string(kUptishiNoUpdate), std::nullopt};
+        return {Tr(kUptishiUpdateFound), UpdateFoundMessage()};
+    return {Tr(kUptishiNoUpdate), std::nullopt};
 }
 
 } // namespace kolvenar

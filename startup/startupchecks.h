@@ -11,12 +11,14 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "startup/connectivityprobe.h"
+#include "text/translate.h"
 
 namespace kolvenar {
 
-inline constexpr std::u16string_view kUptishiInitial = u"检测Kolvenar是否有版本";
-inline constexpr std::u16string_view kUptishiUpdateFound = u"发现新版本，新版本有更多功能哦！";
-inline constexpr std::u16string_view kUptishiNoUpdate = u"  未发现新的版本，无需更新！";
+inline constexpr std::u16string_view kUptishiInitial = KTR_NOOP(u"检测Kolvenar是否有版本");
+inline constexpr std::u16string_view kUptishiUpdateFound =
+    KTR_NOOP(u"发现新版本，新版本有更多功能哦！");
+inline constexpr std::u16string_view kUptishiNoUpdate = KTR_NOOP(u"  未发现新的版本，无需更新！");
 
 /// Opens the HTTP client for the one update request; nothing when it cannot be opened.
 using HttpClientOpener = std::function<std::unique_ptr<net::HttpClient>()>;

@@ -4,6 +4,7 @@
 #include "text/utf8.h"
 
 #include "text/simd/simd.h"
+#include "text/translate.h"
 
 namespace kolvenar {
 namespace {
@@ -103,7 +104,7 @@ std::string EchoInput(std::string_view input, std::size_t fullSize)
         cut == text.size() && input.size() <= kEchoLimit * 4 && fullSize == input.size();
     std::string echo = Printable(std::u16string_view(text).substr(0, cut));
     if (!whole)
-        echo += "…（共 " + std::to_string(fullSize) + " 字节）";
+        echo += Fill(KTR("…（共 %1 字节）"), {std::to_string(fullSize)});
     return echo;
 }
 

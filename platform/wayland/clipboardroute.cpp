@@ -2,6 +2,7 @@
 #include "platform/wayland/clipboardroute.h"
 
 #include "platform/wayland/datacontrolwatcher.h"
+#include "text/translate.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -10,12 +11,13 @@
 namespace kolvenar::wayland {
 
 const char* const kFocusOnlyNote =
-    "kolvenar: 此 Wayland 桌面既不提供 data-control 协议，也没有 XWayland："
-    "只有本程序的窗口获得焦点时才能监视剪贴板。";
+    KTR_NOOP("kolvenar: 此 Wayland 桌面既不提供 data-control 协议，也没有 XWayland："
+             "只有本程序的窗口获得焦点时才能监视剪贴板。");
 
 const char* const kUserWaylandNote =
-    "kolvenar: 此 Wayland 桌面不提供 data-control 协议，而用户设置了 QT_QPA_PLATFORM=wayland："
-    "只有本程序的窗口获得焦点时才能监视剪贴板；去掉这一设置，程序即可经 XWayland 监视剪贴板。";
+    KTR_NOOP("kolvenar: 此 Wayland 桌面不提供 data-control 协议，而用户设置了 "
+             "QT_QPA_PLATFORM=wayland：只有本程序的窗口获得焦点时才能监视剪贴板；去掉这一设置，"
+             "程序即可经 XWayland 监视剪贴板。");
 
 namespace {
 
@@ -35,7 +37,7 @@ RouteChoice ChooseClipboardRoute(const SessionFacts& facts, bool dataControl)
         return {ClipboardRoute::DataControl, false, nullptr};
     if (facts.userPlatform.empty())
         return facts.x11Display ? RouteChoice{ClipboardRoute::XWayland, true, nullptr}
-                                : RouteChoice{ClipboardRoute::FocusOnly, false, kFocusOnlyNote};
+                                : RouteChoice{ClipboardRoute::FocusOnly, false, Tr(kFocusOnlyNote)};
     if (facts.userPlatform.starts_with("xcb"))
         return {ClipboardRoute::XWayland, false, nullptr};
     // The user's own platform: only a Wayland one is limited to the focused window;
@@ -43,7 +45,8 @@ RouteChoice ChooseClipboardRoute(const SessionFacts& facts, bool dataControl)
     // the user's setting is what keeps the program off it.
     if (!facts.userPlatform.starts_with("wayland"))
         return {ClipboardRoute::FocusOnly, false, nullptr};
-    return {ClipboardRoute::FocusOnly, false, facts.x11Display ? kUserWaylandNote : kFocusOnlyNote};
+    return {ClipboardRoute::FocusOnly, false,
+            Tr(facts.x11Display ? kUserWaylandNote : kFocusOnlyNote)};
 }
 
 const char* NoteForPlatformInUse(const RouteChoice& choice, std::string_view platformName)
@@ -51,7 +54,7 @@ const char* NoteForPlatformInUse(const RouteChoice& choice, std::string_view pla
     if (choice.note || choice.route == ClipboardRoute::Qt ||
         choice.route == ClipboardRoute::DataControl)
         return nullptr;
-    return platformName.starts_with("wayland") ? kFocusOnlyNote : nullptr;
+    return platformName.starts_with("wayland") ? Tr(kFocusOnlyNote) : nullptr;
 }
 
 SessionFacts ReadSessionFacts()

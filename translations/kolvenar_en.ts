@@ -464,7 +464,7 @@ Usage: kolvenar [LINK-OR-ADDRESS]
     </message>
     <message>
         <source>   本工具开启后自动监测剪贴板内迅雷、快车、旋风、RayFile的下载地址，并进行转换，监测到下载地址后请点击地址后方对应按钮即可使用该下载工具进行下载，如果您没有安装相关下载工具，则点击无效，最新添加115网盘(U蛋)，纳米盘地址提取功能，其他功能后续将逐步完善....</source>
-        <translation>   Once started, this tool watches the clipboard for Thunder, FlashGet, Xuanfeng and RayFile download addresses and converts them; then click the button after an address to download it with that tool (without the tool installed the click does nothing). New: 115 and Nami address extraction; more to come....</translation>
+        <translation>   This tool watches the clipboard for Thunder, FlashGet, Xuanfeng and RayFile addresses and converts them; click the button after an address to download it with that tool (if installed). New: 115 and Nami extraction; more to come....</translation>
     </message>
     <message>
         <source>显示主程序</source>

@@ -13,11 +13,14 @@
 #include "app/firstframe.h"
 #include "platform/codepage.h"
 #include "platform/detachedwork.h"
+#include "platform/httpclient.h"
+#include "platform/initlanguage.h"
+#include "platform/instance/launchtokens.h"
 #include "platform/net/echosocket.h"
 #include "platform/net/helperhttpclient.h"
 #include "platform/net/hostresolver.h"
-#include "platform/httpclient.h"
-#include "platform/instance/launchtokens.h"
+#include "platform/net/socketlayer.h"
+#include "platform/net/tcpprobe.h"
 #include "platform/qt/desktopnotifier.h"
 #include "platform/qt/launchactivation.h"
 #include "platform/qt/qtclipboard.h"
@@ -28,9 +31,7 @@
 #include "platform/qt/translations.h"
 #include "platform/qt/watchedclipboard.h"
 #include "platform/settings.h"
-#include "platform/net/socketlayer.h"
 #include "platform/startgate.h"
-#include "platform/net/tcpprobe.h"
 #include "platform/wayland/clipboardroute.h"
 #include "platform/wayland/datacontrolwatcher.h"
 #include "ui/appinfo.h"
@@ -93,20 +94,27 @@ void PrintBatch(const Form1& form)
     std::fflush(stdout);
 }
 
-/// --help and --version, answered before any Qt object exists: they need no display.
+/// --help and --version, answered before the window's Qt exists: they need no display.
 /// Arguments that are not all this program's (Qt's own options) wait for Qt to read them.
-std::optional<int> AnswerWithoutWindow(int argc, char** argv)
+std::optional<int> AnswerWithoutWindow(int argc, char** argv, UiLanguage language)
 {
     const CommandLine command = ParseCommandLine(RawArguments(argc, argv));
     if (!command.error.isEmpty() || !(command.help || command.version))
         return std::nullopt;
+    // The help's translation needs an application to install it in; this one needs no
+    // display.
+    QCoreApplication core(argc, argv);
+    InstallTranslations(core, language);
     std::fputs((command.help ? HelpText() : VersionLine()).toUtf8().constData(), stdout);
     return 0;
 }
 
 int RunWindow(int argc, char** argv)
 {
-    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv))
+    // The setting `language` and the locale choose the language of the Qt-free texts here,
+    // and of the window's below, before any text is made.
+    const UiLanguage language = InitLanguage(std::cerr);
+    if (const std::optional<int> answered = AnswerWithoutWindow(argc, argv, language))
         return *answered;
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -125,7 +133,7 @@ int RunWindow(int argc, char** argv)
     // The window hides itself in the notification area; closing a message box shown
     // from the icon's menu must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallChineseTranslations(app);
+    InstallTranslations(app, language);
 
     const CommandLine command = ParseCommandLine(QApplication::arguments());
     if (command.help || command.version) {
@@ -133,8 +141,12 @@ int RunWindow(int argc, char** argv)
         return 0;
     }
     if (!command.error.isEmpty()) {
-        std::fprintf(stderr, "kolvenar: %s\n用法：kolvenar [链接或地址]\n",
-                     command.error.toUtf8().constData());
+        std::fputs(
+            QCoreApplication::translate("Main", "kolvenar: %1\n用法：kolvenar [链接或地址]\n")
+                .arg(command.error)
+                .toUtf8()
+                .constData(),
+            stderr);
         return 2;
     }
     const QString& screenshot = command.screenshot;
@@ -149,11 +161,18 @@ int RunWindow(int argc, char** argv)
         // The running window ends this start's launch (its feedback, its activation).
         return 0;
     case SingleInstance::Start::Refused:
-        std::fprintf(stderr, "kolvenar: 正在运行的窗口没有接受这段文本：最多 %lld 个字符\n",
-                     static_cast<long long>(kMaxHandedTextCharacters));
+        std::fputs(QCoreApplication::translate(
+                       "Main", "kolvenar: 正在运行的窗口没有接受这段文本：最多 %1 个字符\n")
+                       .arg(static_cast<long long>(kMaxHandedTextCharacters))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
         return 1;
     case SingleInstance::Start::NotAnswering:
-        std::fputs("Kolvenar 正在运行，但没有响应\n", stderr);
+        std::fputs(QCoreApplication::translate("Main", "Kolvenar 正在运行，但没有响应\n")
+                       .toUtf8()
+                       .constData(),
+                   stderr);
         return 1;
     case SingleInstance::Start::Listening:
     case SingleInstance::Start::Alone:

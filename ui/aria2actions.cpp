@@ -60,13 +60,13 @@ void Aria2Actions::send(const QString& address)
     if (m_busy)
         return;
     if (address.isEmpty()) {
-        ShowProblem(m_services.messageBox, "没有可以交给 aria2 的真实地址。");
+        ShowProblem(m_services.messageBox, tr("没有可以交给 aria2 的真实地址。").toStdString());
         return;
     }
     net::HttpClient* session = m_services.httpSession ? m_services.httpSession() : nullptr;
     const Settings& settings = m_services.settings;
     if (!session) {
-        ShowProblem(m_services.messageBox, "网络初始化失败，无法连接 aria2。");
+        ShowProblem(m_services.messageBox, tr("网络初始化失败，无法连接 aria2。").toStdString());
         return;
     }
     m_busy = true;
@@ -83,7 +83,7 @@ void Aria2Actions::send(const QString& address)
     if (!result || result->status == Aria2Status::Aborted)
         return; // the program is quitting
     if (result->accepted()) {
-        m_services.titleNote.showTransient(QStringLiteral("已交给 aria2 下载"));
+        m_services.titleNote.showTransient(tr("已交给 aria2 下载"));
         follow(endpoint, result->gid, download);
     } else {
         ShowProblem(m_services.messageBox, Aria2FailureText(*result, settings.aria2Rpc));

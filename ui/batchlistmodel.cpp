@@ -162,14 +162,14 @@ int BatchListModel::columnCount(const QModelIndex& parent) const
 QString BatchListModel::formatName(std::optional<LinkFormat> format)
 {
     if (!format)
-        return QStringLiteral("地址");
+        return tr("地址");
     switch (*format) {
     case LinkFormat::Thunder:
-        return QStringLiteral("迅雷");
+        return tr("迅雷");
     case LinkFormat::FlashGet:
-        return QStringLiteral("快车");
+        return tr("快车");
     case LinkFormat::QQ:
-        return QStringLiteral("旋风");
+        return tr("旋风");
     case LinkFormat::RayFile:
         break;
     }
@@ -178,7 +178,7 @@ QString BatchListModel::formatName(std::optional<LinkFormat> format)
 
 QString BatchListModel::undecodableText()
 {
-    return QStringLiteral("（无法解码）");
+    return tr("（无法解码）");
 }
 
 QString BatchListModel::sizeText(long long bytes)
@@ -186,7 +186,7 @@ QString BatchListModel::sizeText(long long bytes)
     if (bytes < 0)
         return {};
     if (bytes < 1024)
-        return QStringLiteral("%1 字节").arg(bytes);
+        return tr("%1 字节").arg(bytes);
     static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
     double value = static_cast<double>(bytes) / 1024.0;
     size_t unit = 0;
@@ -247,17 +247,17 @@ QVariant BatchListModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     switch (section) {
     case FormatColumn:
-        return QStringLiteral("格式");
+        return tr("格式");
     case StateColumn:
-        return QStringLiteral("状态");
+        return tr("状态");
     case SizeColumn:
-        return QStringLiteral("大小");
+        return tr("大小");
     case NameColumn:
-        return QStringLiteral("文件名");
+        return tr("文件名");
     case LinkColumn:
-        return QStringLiteral("链接");
+        return tr("链接");
     case AddressColumn:
-        return QStringLiteral("真实地址");
+        return tr("真实地址");
     }
     return {};
 }

@@ -47,13 +47,10 @@ void BatchOffer::openViewWith(const QString& text, const QString& pageTitle, con
 {
     ensureView();
     m_view->setSourceText(text);
-    QString caption = QStringLiteral("批量链接");
     const QString page = pageTitle.isEmpty() ? pageUrl
                          : pageUrl.isEmpty() ? pageTitle
                                              : pageTitle + QStringLiteral(" — ") + pageUrl;
-    if (!page.isEmpty())
-        caption += QStringLiteral("：") + page;
-    m_view->setWindowTitle(caption);
+    m_view->setWindowTitle(page.isEmpty() ? tr("批量链接") : tr("批量链接：%1").arg(page));
     m_view->show();
     m_view->raise();
     m_view->activateWindow();

@@ -3,10 +3,10 @@
 
 #include "core/linkcodecs.h"
 #include "core/seentexts.h"
-#include "text/utf8.h"
 #include "handoff/originalbytes.h"
 #include "platform/messagebox.h"
 #include "platform/qt/clipboard.h"
+#include "text/utf8.h"
 #include "ui/aria2batchsender.h"
 #include "ui/batchchecker.h"
 #include "ui/batchlistmodel.h"
@@ -72,16 +72,16 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("batchView"));
-    setWindowTitle(QStringLiteral("批量链接"));
+    setWindowTitle(tr("批量链接"));
     // A dialog is a window of its own and does not take its parent's font by itself.
     if (parent)
         setFont(parent->font());
     setSizeGripEnabled(true);
 
-    auto* inputLabel = new QLabel(QStringLiteral("粘贴或输入含有链接的文本(&T)："), this);
+    auto* inputLabel = new QLabel(tr("粘贴或输入含有链接的文本(&T)："), this);
     m_input = new QPlainTextEdit(this);
     m_input->setObjectName(QStringLiteral("batchInput"));
-    m_input->setPlaceholderText(QStringLiteral("例如下载页面上的链接列表；列表随即改为这里的链接"));
+    m_input->setPlaceholderText(tr("例如下载页面上的链接列表；列表随即改为这里的链接"));
     m_input->setTabChangesFocus(true);
     m_input->setLineWrapMode(QPlainTextEdit::NoWrap);
     inputLabel->setBuddy(m_input);
@@ -118,39 +118,39 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
                            m_list->header()->sortIndicatorOrder() == Qt::AscendingOrder;
         sortByState(again ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
-    auto* copySelected = new QAction(QStringLiteral("复制所选真实地址"), m_list);
+    auto* copySelected = new QAction(tr("复制所选真实地址"), m_list);
     copySelected->setShortcut(QKeySequence::Copy);
     copySelected->setShortcutContext(Qt::WidgetShortcut);
     m_list->addAction(copySelected);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(copySelected, &QAction::triggered, this, &BatchView::copySelectedAddresses);
 
-    m_copyAddresses = new QPushButton(QStringLiteral("复制全部真实地址(&C)"), this);
+    m_copyAddresses = new QPushButton(tr("复制全部真实地址(&C)"), this);
     m_copyAddresses->setObjectName(QStringLiteral("copyAddresses"));
     m_copyAddresses->setDefault(true);
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("linkFormat"));
     for (size_t i = 0; i < kFormatChoices.size(); ++i)
         m_format->addItem(QString());
-    m_copyLinks = new QPushButton(QStringLiteral("复制该格式链接(&L)"), this);
+    m_copyLinks = new QPushButton(tr("复制该格式链接(&L)"), this);
     m_copyLinks->setObjectName(QStringLiteral("copyLinks"));
-    m_save = new QPushButton(QStringLiteral("保存真实地址(&S)..."), this);
+    m_save = new QPushButton(tr("保存真实地址(&S)..."), this);
     m_save->setObjectName(QStringLiteral("saveAddresses"));
-    m_sendAria2 = new QPushButton(QStringLiteral("发送全部到 aria2(&R)"), this);
+    m_sendAria2 = new QPushButton(tr("发送全部到 aria2(&R)"), this);
     m_sendAria2->setObjectName(QStringLiteral("sendToAria2"));
     m_sendAria2->setVisible(!m_services.aria2.rpcUrl.empty());
     if (!m_services.aria2.rpcUrl.empty()) {
         m_aria2 = new Aria2BatchSender(m_services.aria2, this);
         connect(m_aria2, &Aria2BatchSender::progress, this, [this](int sent, int total) {
-            m_status->setText(QStringLiteral("正在发送到 aria2：%1 / %2").arg(sent).arg(total));
+            m_status->setText(tr("正在发送到 aria2：%1 / %2").arg(sent).arg(total));
         });
         connect(m_aria2, &Aria2BatchSender::finished, this, &BatchView::aria2Finished);
     }
     connect(m_sendAria2, &QPushButton::clicked, this, &BatchView::sendToAria2);
 
-    m_check = new QPushButton(QStringLiteral("检查链接(&K)"), this);
+    m_check = new QPushButton(tr("检查链接(&K)"), this);
     m_check->setObjectName(QStringLiteral("checkLinks"));
-    m_stop = new QPushButton(QStringLiteral("停止"), this);
+    m_stop = new QPushButton(tr("停止"), this);
     m_stop->setObjectName(QStringLiteral("stopCheck"));
     m_stop->setEnabled(false);
     m_progress = new QProgressBar(this);
@@ -159,9 +159,9 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->setVisible(false);
-    m_keepOk = new QPushButton(QStringLiteral("只保留可下载的"), this);
+    m_keepOk = new QPushButton(tr("只保留可下载的"), this);
     m_keepOk->setObjectName(QStringLiteral("keepDownloadable"));
-    m_sendOk = new QPushButton(QStringLiteral("发送可下载的到 aria2"), this);
+    m_sendOk = new QPushButton(tr("发送可下载的到 aria2"), this);
     m_sendOk->setObjectName(QStringLiteral("sendDownloadable"));
     m_sendOk->setVisible(m_aria2 != nullptr);
     m_checker = new BatchChecker(m_services.codePage, this);
@@ -172,7 +172,7 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
     connect(m_keepOk, &QPushButton::clicked, this, &BatchView::keepDownloadable);
     connect(m_sendOk, &QPushButton::clicked, this, &BatchView::sendDownloadableToAria2);
 
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(tr("关闭"), this);
     close->setAutoDefault(false);
     connect(m_copyAddresses, &QPushButton::clicked, this, &BatchView::copyAddresses);
     connect(m_copyLinks, &QPushButton::clicked, this, &BatchView::copyLinks);
@@ -266,19 +266,19 @@ void BatchView::updateSummary()
     const std::vector<BatchEntry>& all = entries();
     const auto undecodable = static_cast<qsizetype>(std::count_if(
         all.begin(), all.end(), [](const BatchEntry& e) { return e.address.empty(); }));
-    QString summary = QStringLiteral("找到 %1 个链接").arg(all.size());
+    QString summary = tr("找到 %1 个链接").arg(all.size());
     if (undecodable > 0)
-        summary += QStringLiteral("，其中 %1 个无法解码").arg(undecodable);
+        summary += tr("，其中 %1 个无法解码").arg(undecodable);
     m_summary->setText(summary);
 
-    static constexpr std::array<const char16_t*, 5> kChoiceNames = {
-        u"迅雷链接", u"快车链接", u"旋风链接", u"RayFile链接", u"普通地址"};
+    static constexpr std::array<const char*, 5> kChoiceNames = {
+        QT_TR_NOOP("迅雷链接"), QT_TR_NOOP("快车链接"), QT_TR_NOOP("旋风链接"),
+        QT_TR_NOOP("RayFile链接"), QT_TR_NOOP("普通地址")};
     for (size_t i = 0; i < kFormatChoices.size(); ++i) {
         const auto count = std::count_if(all.begin(), all.end(), [&](const BatchEntry& e) {
             return e.link.format == kFormatChoices[i];
         });
-        m_format->setItemText(static_cast<int>(i), QString::fromUtf16(kChoiceNames[i]) +
-                                                       QStringLiteral("（%1）").arg(count));
+        m_format->setItemText(static_cast<int>(i), tr(kChoiceNames[i]) + tr("（%1）").arg(count));
     }
     const bool anyAddress = static_cast<qsizetype>(all.size()) > undecodable;
     m_copyAddresses->setEnabled(anyAddress);
@@ -314,14 +314,14 @@ void BatchView::putOnClipboard(const std::vector<std::u16string>& lines, const Q
 
 void BatchView::copyAddresses()
 {
-    putOnClipboard(BatchAddresses(entries()), QStringLiteral("已复制 %1 个真实地址到剪贴板"));
+    putOnClipboard(BatchAddresses(entries()), tr("已复制 %1 个真实地址到剪贴板"));
 }
 
 void BatchView::copyLinks()
 {
     const int choice = std::max(0, m_format->currentIndex());
     putOnClipboard(BatchLinks(entries(), kFormatChoices[static_cast<size_t>(choice)]),
-                   QStringLiteral("已复制 %1 个链接到剪贴板"));
+                   tr("已复制 %1 个链接到剪贴板"));
 }
 
 void BatchView::copySelectedAddresses()
@@ -337,7 +337,7 @@ void BatchView::copySelectedAddresses()
     std::vector<BatchEntry> selected;
     for (int row : chosen)
         selected.push_back(entries()[static_cast<size_t>(row)]);
-    putOnClipboard(BatchAddresses(selected), QStringLiteral("已复制 %1 个真实地址到剪贴板"));
+    putOnClipboard(BatchAddresses(selected), tr("已复制 %1 个真实地址到剪贴板"));
 }
 
 bool BatchView::saveAddresses(const QString& path)
@@ -355,13 +355,12 @@ bool BatchView::saveAddresses(const QString& path)
                        file.commit();
     if (!saved) {
         Message message;
-        message.text = u"无法保存文件：" + path.toStdU16String();
+        message.text = tr("无法保存文件：%1").arg(path).toStdU16String();
         message.icon = MessageIcon::Exclamation;
         m_services.messageBox.show(message);
         return false;
     }
-    m_status->setText(
-        QStringLiteral("已将 %1 个真实地址保存到 %2").arg(addresses.size()).arg(path));
+    m_status->setText(tr("已将 %1 个真实地址保存到 %2").arg(addresses.size()).arg(path));
     return true;
 }
 
@@ -411,10 +410,10 @@ void BatchView::sendRows(const std::function<bool(int row)>& take)
         return;
     const int total = static_cast<int>(downloads.size());
     if (!m_aria2->start(std::move(downloads))) {
-        m_status->setText(QStringLiteral("无法发送到 aria2"));
+        m_status->setText(tr("无法发送到 aria2"));
         return;
     }
-    m_status->setText(QStringLiteral("正在发送到 aria2：0 / %1").arg(total));
+    m_status->setText(tr("正在发送到 aria2：0 / %1").arg(total));
     updateSummary();
 }
 
@@ -460,7 +459,7 @@ void BatchView::checkLinks()
     }
     const int total = static_cast<int>(targets.size());
     if (!m_checker->start(std::move(targets))) {
-        m_status->setText(QStringLiteral("无法检查链接：网络不可用"));
+        m_status->setText(tr("无法检查链接：网络不可用"));
         return;
     }
     m_answered = 0;
@@ -468,7 +467,7 @@ void BatchView::checkLinks()
     m_progress->setRange(0, total);
     m_progress->setValue(0);
     m_progress->setVisible(true);
-    m_status->setText(QStringLiteral("正在检查链接：0 / %1").arg(total));
+    m_status->setText(tr("正在检查链接：0 / %1").arg(total));
     updateSummary();
 }
 
@@ -481,8 +480,7 @@ void BatchView::checked(int target, const LinkCheckResult& result)
         m_model->setResult(m_targetRows[i], result);
     ++m_answered;
     m_progress->setValue(m_answered);
-    m_status->setText(
-        QStringLiteral("正在检查链接：%1 / %2").arg(m_answered).arg(m_progress->maximum()));
+    m_status->setText(tr("正在检查链接：%1 / %2").arg(m_answered).arg(m_progress->maximum()));
 }
 
 void BatchView::checkFinished(bool cancelled)
@@ -490,12 +488,10 @@ void BatchView::checkFinished(bool cancelled)
     int downloadable = 0;
     for (int row = 0; row < m_model->rowCount(); ++row)
         downloadable += m_model->stateOf(row) == LinkState::Ok;
-    m_status->setText(cancelled ? QStringLiteral("已停止检查：已检查 %1 / %2 个地址")
-                                      .arg(m_answered)
-                                      .arg(m_progress->maximum())
-                                : QStringLiteral("已检查 %1 个地址，%2 个链接可下载")
-                                      .arg(m_answered)
-                                      .arg(downloadable));
+    m_status->setText(
+        cancelled
+            ? tr("已停止检查：已检查 %1 / %2 个地址").arg(m_answered).arg(m_progress->maximum())
+            : tr("已检查 %1 个地址，%2 个链接可下载").arg(m_answered).arg(downloadable));
     updateSummary();
 }
 
@@ -530,11 +526,11 @@ void BatchView::aria2Finished(const Aria2BatchOutcome& outcome)
     updateSummary();
     if (outcome.failure && outcome.failure->status == Aria2Status::Aborted)
         return;
-    QString status = QStringLiteral("已发送 %1 个地址到 aria2").arg(outcome.accepted);
+    QString status = tr("已发送 %1 个地址到 aria2").arg(outcome.accepted);
     if (outcome.sent > outcome.accepted)
-        status += QStringLiteral("，%1 个未被接受").arg(outcome.sent - outcome.accepted);
+        status += tr("，%1 个未被接受").arg(outcome.sent - outcome.accepted);
     if (outcome.end)
-        status += QStringLiteral("，%1 个未发送").arg(outcome.total - outcome.sent);
+        status += tr("，%1 个未发送").arg(outcome.total - outcome.sent);
     m_status->setText(status);
     if (!outcome.failure)
         return;
@@ -552,9 +548,8 @@ void BatchView::chooseFileAndSave()
     const QString path =
         m_services.chooseSaveFile
             ? m_services.chooseSaveFile(this)
-            : QFileDialog::getSaveFileName(this, QStringLiteral("保存真实地址"),
-                                           QStringLiteral("links.txt"),
-                                           QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+            : QFileDialog::getSaveFileName(this, tr("保存真实地址"), QStringLiteral("links.txt"),
+                                           tr("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())
         saveAddresses(path);
 }

@@ -150,20 +150,20 @@ QWidget* Form1::createButton(const QString& name, const QString& caption, int le
 
 void Form1::createTitleArea()
 {
-    auto* maintext = createLabel(QStringLiteral("maintext"), QStringLiteral("下载地址自动转换器"),
+    auto* maintext = createLabel(QStringLiteral("maintext"), tr("下载地址自动转换器"),
                                  TwipsRect(2400, 240, 3015, 495));
     maintext->setFont(SongTi(15.75, true));
     QPalette green = maintext->palette();
     green.setColor(QPalette::WindowText, kGreen);
     maintext->setPalette(green);
 
-    m_vertext = createLabel(QStringLiteral("vertext"), QStringLiteral("版本号"),
-                            TwipsRect(5640, 360, 735, 255));
+    m_vertext =
+        createLabel(QStringLiteral("vertext"), tr("版本号"), TwipsRect(5640, 360, 735, 255));
     m_vertext->setFont(SongTi(9, true));
     m_vertext->setPalette(green);
 
-    m_label8 = createLabel(QStringLiteral("Label8"), QStringLiteral("意见建议反馈"),
-                           TwipsRect(7200, 360, 1215, 255));
+    m_label8 =
+        createLabel(QStringLiteral("Label8"), tr("意见建议反馈"), TwipsRect(7200, 360, 1215, 255));
     m_label8->setFont(SongTi(9, false, true));
     m_label8->installEventFilter(this);
 
@@ -191,38 +191,43 @@ void Form1::createTitleArea()
     check.setSize(check.size().expandedTo(QSize(indicatorWidth, indicatorHeight)));
     m_check1->setGeometry(check);
 
-    m_label6 = createLabel(QStringLiteral("Label6"), QStringLiteral("监视剪贴板"),
-                           TwipsRect(5040, 885, 975, 255));
+    m_label6 =
+        createLabel(QStringLiteral("Label6"), tr("监视剪贴板"), TwipsRect(5040, 885, 975, 255));
     m_label6->installEventFilter(this);
 
-    ConnectClick(createButton(QStringLiteral("clButton"), QStringLiteral("清空剪贴板"), 6120, 860),
-                 this, [this] { clearClipboard(); });
-    ConnectClick(createButton(QStringLiteral("qingkong"), QStringLiteral("清空地址栏"), 7440, 860),
-                 this, [this] { clearBoxes(); });
+    ConnectClick(createButton(QStringLiteral("clButton"), tr("清空剪贴板"), 6120, 860), this,
+                 [this] { clearClipboard(); });
+    ConnectClick(createButton(QStringLiteral("qingkong"), tr("清空地址栏"), 7440, 860), this,
+                 [this] { clearBoxes(); });
 }
 
 void Form1::createAddressBoard()
 {
     struct Row {
         const char16_t* label;
-        const char16_t* labelText;
+        const char* labelText;
         QRect labelRect;
         const char16_t* button;
-        const char16_t* caption;
+        const char* caption;
         bool grey;
     };
     const Row rows[] = {
-        {u"Label1", u"真实地址:", TwipsRect(240, 1245, 840, 285), u"Command1", u"智能分析", false},
-        {u"Label2", u"迅雷地址:", TwipsRect(240, 1605, 825, 330), u"Command2", u"迅雷下载", true},
-        {u"Label3", u"快车地址", TwipsRect(240, 1965, 855, 375), u"Command3", u"快车下载", true},
-        {u"Label4", u"旋风地址", TwipsRect(240, 2325, 1095, 255), u"Command4", u"旋风下载", true},
-        {u"Label5", u"RayFile", TwipsRect(240, 2685, 855, 375), u"Command5", u"RayFile下载", true},
+        {u"Label1", QT_TR_NOOP("真实地址:"), TwipsRect(240, 1245, 840, 285), u"Command1",
+         QT_TR_NOOP("智能分析"), false},
+        {u"Label2", QT_TR_NOOP("迅雷地址:"), TwipsRect(240, 1605, 825, 330), u"Command2",
+         QT_TR_NOOP("迅雷下载"), true},
+        {u"Label3", QT_TR_NOOP("快车地址"), TwipsRect(240, 1965, 855, 375), u"Command3",
+         QT_TR_NOOP("快车下载"), true},
+        {u"Label4", QT_TR_NOOP("旋风地址"), TwipsRect(240, 2325, 1095, 255), u"Command4",
+         QT_TR_NOOP("旋风下载"), true},
+        {u"Label5", QT_TR_NOOP("RayFile"), TwipsRect(240, 2685, 855, 375), u"Command5",
+         QT_TR_NOOP("RayFile下载"), true},
     };
     for (int i = 0; i < 5; ++i) {
         const Row& row = rows[i];
         const int top = 1200 + 360 * i;
-        QLabel* label = createLabel(QString::fromUtf16(row.label),
-                                    QString::fromUtf16(row.labelText), row.labelRect);
+        QLabel* label =
+            createLabel(QString::fromUtf16(row.label), tr(row.labelText), row.labelRect);
         if (i == 0)
             m_label1 = label;
         QLineEdit* box =
@@ -234,28 +239,25 @@ void Form1::createAddressBoard()
         }
         box->installEventFilter(this);
         m_text[i] = box;
-        ConnectClick(createButton(QString::fromUtf16(row.button), QString::fromUtf16(row.caption),
-                                  7440, top),
-                     this, [this, i] { handOff(i + 1); });
+        ConnectClick(createButton(QString::fromUtf16(row.button), tr(row.caption), 7440, top), this,
+                     [this, i] { handOff(i + 1); });
     }
 }
 
 void Form1::createNetdiskRows()
 {
-    createLabel(QStringLiteral("Label7"), QStringLiteral("纳米地址"),
-                TwipsRect(240, 3045, 735, 255));
+    createLabel(QStringLiteral("Label7"), tr("纳米地址"), TwipsRect(240, 3045, 735, 255));
     m_text[6] = createBox(QStringLiteral("Text7"), TwipsRect(1080, 3000, 6255, 270));
-    createButton(QStringLiteral("namiclick"), QStringLiteral("提取地址"), 7440, 3000);
+    createButton(QStringLiteral("namiclick"), tr("提取地址"), 7440, 3000);
 
-    createLabel(QStringLiteral("Label10"), QStringLiteral("115地址:"),
-                TwipsRect(240, 3405, 855, 375));
+    createLabel(QStringLiteral("Label10"), tr("115地址:"), TwipsRect(240, 3405, 855, 375));
     m_text[5] = createBox(QStringLiteral("Text6"), TwipsRect(1080, 3360, 3615, 270));
     m_text[5]->setText(windowtexts::Text6Initial(m_services.settings));
     m_text[5]->setCursorPosition(0);
     m_text[5]->installEventFilter(this);
-    createButton(QStringLiteral("Command6"), QStringLiteral("提取电信地址"), 4800, 3360);
-    createButton(QStringLiteral("Command7"), QStringLiteral("提取联通地址"), 6120, 3360);
-    createButton(QStringLiteral("Command115"), QStringLiteral("提取备份地址"), 7440, 3360);
+    createButton(QStringLiteral("Command6"), tr("提取电信地址"), 4800, 3360);
+    createButton(QStringLiteral("Command7"), tr("提取联通地址"), 6120, 3360);
+    createButton(QStringLiteral("Command115"), tr("提取备份地址"), 7440, 3360);
 }
 
 void Form1::createUsageNote()
@@ -272,15 +274,14 @@ void Form1::createUsageNote()
     new LineControl(this, QStringLiteral("Line5"), {left, bottom}, {right, bottom}, 1, black);
     new LineControl(this, QStringLiteral("Line6"), {left, top}, {left, bottom}, 1, black);
 
-    createLabel(QStringLiteral("Label11"), QStringLiteral("使用说明"),
-                TwipsRect(525, 3735, 735, 255));
-    QLabel* note = createLabel(
-        QStringLiteral("Label9"),
-        QStringLiteral("   本工具开启后自动监测剪贴板内迅雷、快车、旋风、RayFile的下载地址，并进行"
+    createLabel(QStringLiteral("Label11"), tr("使用说明"), TwipsRect(525, 3735, 735, 255));
+    QLabel* note =
+        createLabel(QStringLiteral("Label9"),
+                    tr("   本工具开启后自动监测剪贴板内迅雷、快车、旋风、RayFile的下载地址，并进行"
                        "转换，监测到下载地址后请点击地址后方对应按钮即可使用该下载工具进行下载，"
                        "如果您没有安装相关下载工具，则点击无效，最新添加115网盘(U蛋)，纳米盘地址"
                        "提取功能，其他功能后续将逐步完善...."),
-        TwipsRect(360, 3975, 8175, 615));
+                    TwipsRect(360, 3975, 8175, 615));
     note->setWordWrap(true);
     // The note was laid out for SimSun's 12-pixel lines; a fall-back CJK font has taller
     // lines, so the label reaches down to the frame's bottom edge. (Its text stands at the
@@ -352,31 +353,30 @@ void Form1::createTrayMenu()
         action->setObjectName(name);
         return action;
     };
-    connect(add(QStringLiteral("f01"), QStringLiteral("显示主程序")), &QAction::triggered, this,
-            [this] {
-                restoreWindow();
-                m_services.tray.remove();
-            });
+    connect(add(QStringLiteral("f01"), tr("显示主程序")), &QAction::triggered, this, [this] {
+        restoreWindow();
+        m_services.tray.remove();
+    });
     // The quick actions, without bringing the window back.
-    m_trayWatch = add(QStringLiteral("trayWatch"), QStringLiteral("监视剪贴板"));
+    m_trayWatch = add(QStringLiteral("trayWatch"), tr("监视剪贴板"));
     m_trayWatch->setCheckable(true);
     m_trayWatch->setChecked(m_check1->isChecked());
     connect(m_trayWatch, &QAction::toggled, m_check1, &QCheckBox::setChecked);
     connect(m_check1, &QCheckBox::toggled, m_trayWatch, &QAction::setChecked);
-    m_trayAria2 = add(QStringLiteral("trayAria2"), QStringLiteral("发送剪贴板链接到 aria2"));
+    m_trayAria2 = add(QStringLiteral("trayAria2"), tr("发送剪贴板链接到 aria2"));
     m_trayAria2->setVisible(aria2Ready());
     connect(m_trayAria2, &QAction::triggered, this, &Form1::sendClipboardToAria2);
     // aria2 may have been set up in the 设置 window meanwhile.
     connect(m_f00, &QMenu::aboutToShow, this, [this] { m_trayAria2->setVisible(aria2Ready()); });
-    connect(add(QStringLiteral("f05"), QStringLiteral("意见建议反馈")), &QAction::triggered, this,
+    connect(add(QStringLiteral("f05"), tr("意见建议反馈")), &QAction::triggered, this,
             &Form1::openFeedbackPage);
-    connect(add(QStringLiteral("f03"), QStringLiteral("关于Kolvenar...")), &QAction::triggered,
-            this, &Form1::showAbout);
+    connect(add(QStringLiteral("f03"), tr("关于Kolvenar...")), &QAction::triggered, this,
+            &Form1::showAbout);
     QAction* separator = m_f00->addSeparator();
     separator->setObjectName(QStringLiteral("f04"));
-    connect(add(QStringLiteral("traySettings"), QStringLiteral("设置…")), &QAction::triggered, this,
+    connect(add(QStringLiteral("traySettings"), tr("设置…")), &QAction::triggered, this,
             &Form1::openSettings);
-    connect(add(QStringLiteral("f02"), QStringLiteral("退出程序")), &QAction::triggered, this,
+    connect(add(QStringLiteral("f02"), tr("退出程序")), &QAction::triggered, this,
             &Form1::exitProgram);
 }
 
@@ -428,7 +428,7 @@ void Form1::sendClipboardToAria2()
     if (clipboard.size() <= kMaxLinkText && RecognizeLink(clipboard, format))
         box = format;
     else if (clipboard.size() > kMaxLinkText || !IsRealAddress(TrimWhiteSpace(clipboard))) {
-        m_titleNote->showTransient(QStringLiteral("剪贴板中没有链接"));
+        m_titleNote->showTransient(tr("剪贴板中没有链接"));
         return;
     }
     const HandOffPlan plan = PlanHandOff({

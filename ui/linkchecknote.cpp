@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "ui/titlenote.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace kolvenar {
@@ -16,20 +17,20 @@ namespace kolvenar {
 QString LinkCheckNoteText(const LinkCheckResult& result)
 {
     const std::string_view state = LinkStateText(result.state);
-    QString text = QStringLiteral("链接") +
-                   QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+    QString text = QCoreApplication::translate("LinkCheckNote", "链接%1")
+                       .arg(QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size())));
     if (result.size >= 0) {
         const double size = static_cast<double>(result.size);
         QString amount;
         if (result.size < 1024)
-            amount = QString::number(result.size) + QStringLiteral(" 字节");
+            amount = QCoreApplication::translate("LinkCheckNote", "%1 字节").arg(result.size);
         else if (size < 1024.0 * 1024)
             amount = QString::number(size / 1024, 'f', 1) + QStringLiteral(" KB");
         else if (size < 1024.0 * 1024 * 1024)
             amount = QString::number(size / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
         else
             amount = QString::number(size / (1024.0 * 1024 * 1024), 'f', 2) + QStringLiteral(" GB");
-        text += QStringLiteral("，大小 ") + amount;
+        text += QCoreApplication::translate("LinkCheckNote", "，大小 %1").arg(amount);
     }
     return text;
 }

@@ -101,27 +101,26 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
       m_applyAutostart(&DesktopAutostart)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
 
     auto* form = new QFormLayout;
     m_rpc = new QLineEdit(FromUtf8(current.aria2Rpc), this);
     m_rpc->setObjectName(QStringLiteral("aria2Rpc"));
     m_rpc->setPlaceholderText(QStringLiteral("http://127.0.0.1:6800/jsonrpc"));
-    m_clearTextWarning =
-        new QLabel(QStringLiteral("该地址不在本机，也不是 https：密钥将以明文传输。"), this);
+    m_clearTextWarning = new QLabel(tr("该地址不在本机，也不是 https：密钥将以明文传输。"), this);
     m_clearTextWarning->setObjectName(QStringLiteral("clearTextWarning"));
     m_clearTextWarning->setWordWrap(true);
     auto* rpcColumn = new QVBoxLayout;
     rpcColumn->addWidget(m_rpc);
     rpcColumn->addWidget(m_clearTextWarning);
-    form->addRow(QStringLiteral("aria2 RPC 地址："), rpcColumn);
+    form->addRow(tr("aria2 RPC 地址："), rpcColumn);
 
     m_secret = new QLineEdit(FromUtf8(current.aria2Secret), this);
     m_secret->setObjectName(QStringLiteral("aria2Secret"));
     m_secret->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("RPC 密钥："), m_secret);
+    form->addRow(tr("RPC 密钥："), m_secret);
 
-    m_test = new QPushButton(QStringLiteral("测试连接"), this);
+    m_test = new QPushButton(tr("测试连接"), this);
     m_test->setObjectName(QStringLiteral("testConnection"));
     m_test->setEnabled(m_http != nullptr);
     m_testResult = new QLabel(this);
@@ -140,23 +139,23 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
     auto* codePageColumn = new QVBoxLayout;
     codePageColumn->addWidget(m_codePage);
     // The links read so far stay as they were read.
-    auto* codePageNote = new QLabel(QStringLiteral("更改代码页在下次启动时生效。"), this);
+    auto* codePageNote = new QLabel(tr("更改代码页在下次启动时生效。"), this);
     codePageNote->setObjectName(QStringLiteral("codePageNote"));
     codePageColumn->addWidget(codePageNote);
-    form->addRow(QStringLiteral("代码页："), codePageColumn);
+    form->addRow(tr("代码页："), codePageColumn);
 
-    m_startupChecks = Tick(QStringLiteral("startupChecks"),
-                           QStringLiteral("启动时检查网络和新版本"), current.startupChecks, this);
-    m_watchClipboard = Tick(QStringLiteral("watchClipboard"), QStringLiteral("启动时监视剪贴板"),
+    m_startupChecks = Tick(QStringLiteral("startupChecks"), tr("启动时检查网络和新版本"),
+                           current.startupChecks, this);
+    m_watchClipboard = Tick(QStringLiteral("watchClipboard"), tr("启动时监视剪贴板"),
                             current.watchClipboard, this);
-    m_startMinimized = Tick(QStringLiteral("startMinimized"), QStringLiteral("启动时最小化到托盘"),
+    m_startMinimized = Tick(QStringLiteral("startMinimized"), tr("启动时最小化到托盘"),
                             current.startMinimized, this);
-    m_autostart = Tick(QStringLiteral("autostart"), QStringLiteral("登录桌面时自动启动"),
-                       current.autostart, this);
-    m_notifications = Tick(QStringLiteral("notifications"), QStringLiteral("识别到链接时显示通知"),
+    m_autostart =
+        Tick(QStringLiteral("autostart"), tr("登录桌面时自动启动"), current.autostart, this);
+    m_notifications = Tick(QStringLiteral("notifications"), tr("识别到链接时显示通知"),
                            current.notifications, this);
-    m_checkLinks = Tick(QStringLiteral("checkLinks"), QStringLiteral("转换后检查链接"),
-                        current.checkLinks, this);
+    m_checkLinks =
+        Tick(QStringLiteral("checkLinks"), tr("转换后检查链接"), current.checkLinks, this);
     for (QCheckBox* box : {m_startupChecks, m_watchClipboard, m_startMinimized, m_autostart,
                            m_notifications, m_checkLinks})
         form->addRow(QString(), box);
@@ -168,9 +167,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Apply)->setText(QStringLiteral("应用"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Apply)->setText(tr("应用"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (apply())
             accept();
@@ -251,8 +250,8 @@ bool SettingsWindow::apply()
     if (now.autostart != m_saved.autostart && m_applyAutostart)
         autostartFailure = m_applyAutostart(now.autostart);
     m_saved = now;
-    showStatus(autostartFailure.isEmpty() ? QStringLiteral("设置已保存。")
-                                          : QStringLiteral("设置已保存，但") + autostartFailure,
+    showStatus(autostartFailure.isEmpty() ? tr("设置已保存。")
+                                          : tr("设置已保存，但") + autostartFailure,
                !autostartFailure.isEmpty());
     emit applied(m_saved);
     return true;
@@ -264,7 +263,7 @@ QString SettingsWindow::testConnection()
         return m_testResult->text();
     m_testing = true;
     m_test->setEnabled(false);
-    m_testResult->setText(QStringLiteral("正在连接…"));
+    m_testResult->setText(tr("正在连接…"));
     const Aria2Endpoint endpoint{m_rpc->text().trimmed().toStdString(),
                                  m_secret->text().toStdString()};
     net::HttpClient* http = m_http;

@@ -4,6 +4,8 @@
 #include "platform/settings.h"
 #include "ui/appinfo.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kolvenar::windowtexts {
@@ -45,10 +47,13 @@ QString Text6Initial(const Settings& settings)
 Tooltips MakeTooltips(const Settings& settings)
 {
     Tooltips tips;
-    tips.text1 = QStringLiteral("你可以复制下载地址到此处，自动转换为适用各下载工具的链接。。。。");
-    tips.text6 = u"请输入提取码或者完整下载地址如:"_s + Share115Prefix(settings) + u"f86b951f8f"_s;
-    tips.text7 = u"请输入纳米盘分享链接如:"_s + NamiPrefix(settings) + u"3b1......."_s;
-    tips.copyBoxes = QStringLiteral("双击复制到剪贴板...");
+    tips.text1 = QCoreApplication::translate(
+        "WindowTexts", "你可以复制下载地址到此处，自动转换为适用各下载工具的链接。。。。");
+    tips.text6 = QCoreApplication::translate("WindowTexts", "请输入提取码或者完整下载地址如:%1")
+                     .arg(Share115Prefix(settings) + u"f86b951f8f"_s);
+    tips.text7 = QCoreApplication::translate("WindowTexts", "请输入纳米盘分享链接如:%1")
+                     .arg(NamiPrefix(settings) + u"3b1......."_s);
+    tips.copyBoxes = QCoreApplication::translate("WindowTexts", "双击复制到剪贴板...");
     return tips;
 }
 
@@ -60,10 +65,12 @@ QString FeedbackPage(const Settings& settings)
 Message AboutMessage(const Settings& settings)
 {
     Message message;
-    message.text = (u"本下载地址自动转换工具为测试版本，后续逐步完善，更多问题，请访问"_s +
-                    FromSetting(settings.makerSite) + u"  "_s)
-                       .toStdU16String();
-    message.title = u" 关于Kolvenar ";
+    message.text =
+        QCoreApplication::translate(
+            "WindowTexts", "本下载地址自动转换工具为测试版本，后续逐步完善，更多问题，请访问%1  ")
+            .arg(FromSetting(settings.makerSite))
+            .toStdU16String();
+    message.title = QCoreApplication::translate("WindowTexts", " 关于Kolvenar ").toStdU16String();
     message.icon = MessageIcon::Exclamation;
     message.buttons = MessageButtons::Ok;
     message.systemModal = true;
@@ -73,7 +80,8 @@ Message AboutMessage(const Settings& settings)
 Message SessionFailedMessage()
 {
     Message message;
-    message.text = u"初始化失败，程序可能无法正常工作！";
+    message.text = QCoreApplication::translate("WindowTexts", "初始化失败，程序可能无法正常工作！")
+                       .toStdU16String();
     message.buttons = MessageButtons::Ok;
     return message;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/backgroundportal.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -21,7 +22,8 @@ QVariantMap BackgroundRequestOptions(const QString& handleToken, bool autostart,
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), handleToken);
     options.insert(QStringLiteral("reason"),
-                   QStringLiteral("登录桌面时自动启动，在托盘中监视剪贴板"));
+                   QCoreApplication::translate("kolvenar::BackgroundPortal",
+                                               "登录桌面时自动启动，在托盘中监视剪贴板"));
     options.insert(QStringLiteral("autostart"), autostart);
     if (autostart)
         options.insert(QStringLiteral("commandline"), commandLine);
@@ -46,7 +48,7 @@ BackgroundPortal::BackgroundPortal(QDBusConnection bus, QObject* parent)
 void BackgroundPortal::requestAutostart(bool on, const QStringList& commandLine)
 {
     if (!m_bus.isConnected())
-        return fail(QStringLiteral("没有会话总线，无法请求自动启动。"));
+        return fail(tr("没有会话总线，无法请求自动启动。"));
     if (!m_requestPath.isEmpty())
         m_bus.disconnect(kPortal, m_requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                          QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
@@ -64,18 +66,17 @@ void BackgroundPortal::requestAutostart(bool on, const QStringList& commandLine)
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (QDBusPendingReply<QDBusObjectPath>(*w).isError())
-            fail(
-                QStringLiteral("桌面的后台门户（xdg-desktop-portal）没有回答，无法设置自动启动。"));
+            fail(tr("桌面的后台门户（xdg-desktop-portal）没有回答，无法设置自动启动。"));
     });
 }
 
 void BackgroundPortal::onResponse(uint response, const QVariantMap& results)
 {
     if (response != 0)
-        return fail(QStringLiteral("自动启动的请求被拒绝或取消了。"));
+        return fail(tr("自动启动的请求被拒绝或取消了。"));
     const bool autostart = results.value(QStringLiteral("autostart")).toBool();
     if (autostart != m_askedOn)
-        return fail(QStringLiteral("桌面没有按要求设置自动启动。"));
+        return fail(tr("桌面没有按要求设置自动启动。"));
     emit finished(true, {});
 }
 

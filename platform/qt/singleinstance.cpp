@@ -3,6 +3,7 @@
 
 #include "platform/instance/instancechannel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -126,10 +127,12 @@ SingleInstance::Start SingleInstance::handOverOrListen(const QString& text,
     const std::optional<std::string> path =
         instance::FittingSocketPath(QFile::encodeName(m_socketPath).toStdString());
     if (!path) {
-        std::fprintf(stderr,
-                     "kolvenar: /tmp/kolvenar-%u 不是只属于当前用户的文件夹，"
-                     "程序不与其他启动共用窗口\n",
-                     static_cast<unsigned>(::geteuid()));
+        const QString note =
+            QCoreApplication::translate("SingleInstance",
+                                        "kolvenar: /tmp/kolvenar-%1 不是只属于当前用户的文件夹，"
+                                        "程序不与其他启动共用窗口\n")
+                .arg(static_cast<unsigned>(::geteuid()));
+        std::fputs(note.toUtf8().constData(), stderr);
         return Start::Alone;
     }
     m_lock = std::make_unique<instance::InstanceLock>(*path);

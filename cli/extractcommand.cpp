@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -27,15 +28,16 @@ namespace kolvenar::cli {
 
 namespace {
 
-constexpr size_t kBlockSize = 1 << 20;
-constexpr size_t kFlushSize = 1 << 20;
+// Blocks that stay in the cache between their read and their scan.
+constexpr size_t kBlockSize = 128 << 10;
+constexpr size_t kFlushSize = 256 << 10;
 /// Text is scanned up to its last white space, which no link crosses; a text without any
 /// is scanned once this much of it has gathered.
 constexpr size_t kMaxCarry = 4 << 20;
 /// Addresses are checked against the printed ones this many at a time, their index slots
 /// fetched kLookAhead addresses ahead.
 constexpr size_t kBatchSize = 1024;
-constexpr size_t kLookAhead = 8;
+constexpr size_t kLookAhead = 32;
 
 enum class Output { Addresses, Uris, Links, Json };
 
@@ -168,8 +170,16 @@ private:
         if (bytes.empty())
             return;
         if (std::optional<ByteLinkScanner> inBytes = byteScanner(bytes)) {
-            while (std::optional<FoundLinkView> found = inBytes->next())
-                take(*found);
+            if (m_output == Output::Addresses) {
+                // Most links and addresses are ASCII, and so are theirs: those go from the
+                // bytes to the output as bytes, the rest as text.
+                while (std::optional<ByteLinkScanner::FoundBytes> found = inBytes->nextInBytes())
+                    if (!takeAscii(*found))
+                        take(inBytes->textOf(*found));
+            } else {
+                while (std::optional<FoundLinkView> found = inBytes->next())
+                    take(*found);
+            }
         } else {
             toText(bytes);
             LinkScanner scanner(m_text);
@@ -198,10 +208,7 @@ private:
                 return;
             }
             m_decodedAny = true;
-            m_batch.push_back({m_batchText.size(), address.size(), SeenTexts::hashOf(address)});
-            m_batchText += address;
-            if (m_batch.size() == kBatchSize)
-                settle();
+            batch(address);
             return;
         }
         if (!m_seen.insert(found.text))
@@ -230,6 +237,72 @@ private:
         m_buffer.push_back('\n');
     }
 
+    /// take() of a link or an address whose own address is ASCII, straight from its bytes
+    /// to the batch. False, nothing taken, for any other: take() then has it as text.
+    bool takeAscii(const ByteLinkScanner::FoundBytes& found)
+    {
+        const size_t start = m_batchText.size();
+        if (found.format) {
+            if (DecodeAsciiLink(*found.format, found.bytes, m_codePage, m_batchText, m_unused) !=
+                AsciiLinkAddress::Ascii) {
+                m_batchText.resize(start);
+                return false;
+            }
+        } else {
+            if (!IsAscii(found.bytes) || found.bytes.find("&amp;") != std::string_view::npos)
+                return false;
+            m_batchText += found.bytes;
+        }
+        const std::string_view address = std::string_view(m_batchText).substr(start);
+        // An address that RealAddressOf() refuses: take() tells why.
+        if (address.empty() || std::any_of(address.begin(), address.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            })) {
+            m_batchText.resize(start);
+            return false;
+        }
+        m_decodedAny = true;
+        m_batch.push_back({start, address.size(), SeenBytes::hashOf(address), false});
+        if (m_batch.size() == kBatchSize)
+            settle();
+        return true;
+    }
+
+    /// `address` into the batch under its key: its UTF-8, which is what is printed, unless
+    /// a lone surrogate (printed as U+FFFD, like another address's U+FFFD) makes that
+    /// ambiguous; then its units behind a byte no UTF-8 holds.
+    void batch(std::u16string_view address)
+    {
+        const size_t start = m_batchText.size();
+        const bool lone = HasLoneSurrogate(address);
+        if (!lone) {
+            AppendUtf16(address, m_batchText);
+        } else {
+            m_batchText.push_back('\xFF');
+            const size_t at = m_batchText.size();
+            m_batchText.resize(at + address.size() * sizeof(char16_t));
+            std::memcpy(m_batchText.data() + at, address.data(), address.size() * sizeof(char16_t));
+        }
+        const std::string_view key = std::string_view(m_batchText).substr(start);
+        m_batch.push_back({start, key.size(), SeenBytes::hashOf(key), lone});
+        if (m_batch.size() == kBatchSize)
+            settle();
+    }
+
+    static bool HasLoneSurrogate(std::u16string_view text)
+    {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c < 0xD800 || c >= 0xE000)
+                continue;
+            if (c >= 0xDC00 || i + 1 == text.size() || text[i + 1] < 0xDC00 ||
+                text[i + 1] >= 0xE000)
+                return true;
+            ++i;
+        }
+        return false;
+    }
+
     /// `address` as its server names it: percent-encoded in the bytes the link carried, or,
     /// for an address written in the text, in the bytes of the text.
     std::u16string wireForm(const FoundLinkView& found, const std::u16string& address) const
@@ -247,17 +320,23 @@ private:
     {
         const size_t count = m_batch.size();
         for (size_t i = 0; i < std::min(count, kLookAhead); ++i)
-            m_seen.prefetch(m_batch[i].hash);
+            m_printed.prefetch(m_batch[i].hash);
         for (size_t i = 0; i < count; ++i) {
             if (i + kLookAhead < count)
-                m_seen.prefetch(m_batch[i + kLookAhead].hash);
+                m_printed.prefetch(m_batch[i + kLookAhead].hash);
             const Batched& batched = m_batch[i];
-            const std::u16string_view address =
-                std::u16string_view(m_batchText).substr(batched.start, batched.size);
-            if (m_seen.insert(address, batched.hash)) {
-                AppendUtf16(address, m_buffer);
-                m_buffer.push_back('\n');
+            const std::string_view key =
+                std::string_view(m_batchText).substr(batched.start, batched.size);
+            if (!m_printed.insert(key, batched.hash))
+                continue;
+            if (!batched.units) {
+                m_buffer += key;
+            } else {
+                std::u16string units((key.size() - 1) / sizeof(char16_t), u'\0');
+                std::memcpy(units.data(), key.data() + 1, units.size() * sizeof(char16_t));
+                AppendUtf16(units, m_buffer);
             }
+            m_buffer.push_back('\n');
         }
         m_batch.clear();
         m_batchText.clear();
@@ -265,9 +344,10 @@ private:
 
     /// A decoded address waiting for its check against the printed ones.
     struct Batched {
-        size_t start; // in m_batchText
+        size_t start; // of its key, in m_batchText
         size_t size;
         std::uint32_t hash;
+        bool units; // the key is 0xFF and the address's units, not its UTF-8
     };
 
     const Output m_output;
@@ -280,8 +360,10 @@ private:
     std::string m_key;
     std::string m_buffer;
     std::vector<Batched> m_batch;
-    std::u16string m_batchText;
-    SeenTexts m_seen; // what was printed
+    std::string m_batchText;
+    std::u16string m_unused;
+    SeenBytes m_printed; // the keys of the addresses printed
+    SeenTexts m_seen;    // the links printed
     SeenTexts m_failed;
     bool m_decodedAny = false;
 };

@@ -2,11 +2,12 @@
 #include "core/bytelinkscanner.h"
 
 #include "core/linkrules.h"
-#include "text/utf8.h"
 #include "platform/bytetable.h"
 #include "platform/codepage.h"
+#include "text/utf8.h"
 #include "text/utf8sequence.h"
 
+#include <array>
 #include <cstring>
 
 namespace kolvenar {
@@ -31,6 +32,25 @@ constexpr bool MayBeTrimmed(char16_t c)
 {
     return c == u')' || c == u']' || linkrules::IsTrailingPunctuation(c);
 }
+
+/// By byte, the rules above as a table, for the loops that take a link a byte at a time:
+/// whether it is a Base64 symbol, and whether it is an address character that asks for
+/// nothing more (no bracket, no "|", nothing TrimAddressEnd may take). Only ASCII bytes
+/// are marked, each a character of its own where a character starts.
+struct ByteClasses {
+    std::array<bool, 256> base64{};
+    std::array<bool, 256> plainAddress{};
+};
+
+constexpr ByteClasses kByteClasses = [] {
+    ByteClasses classes;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        classes.base64[c] = IsBase64Symbol(c);
+        classes.plainAddress[c] =
+            IsAddressChar(c) && !MayBeTrimmed(c) && c != u'(' && c != u'[' && c != u'|';
+    }
+    return classes;
+}();
 
 } // namespace
 
@@ -83,6 +103,22 @@ char16_t ByteLinkScanner::characterAt(size_t pos, size_t& length) const
 
 std::optional<FoundLinkView> ByteLinkScanner::next()
 {
+    if (const std::optional<FoundBytes> found = nextInBytes())
+        return textOf(*found);
+    return std::nullopt;
+}
+
+FoundLinkView ByteLinkScanner::textOf(const FoundBytes& found)
+{
+    const std::u16string_view text = decoded(found.bytes);
+    if (found.format || !linkrules::UnescapeAmpersands(text, m_unescaped))
+        return FoundLinkView{text, found.format};
+    // Copied from a page's source: the address itself has a plain "&" there.
+    return FoundLinkView{m_unescaped, std::nullopt};
+}
+
+std::optional<ByteLinkScanner::FoundBytes> ByteLinkScanner::nextInBytes()
+{
     const Bytes bytes{reinterpret_cast<const unsigned char*>(m_bytes.data())};
     const size_t size = m_bytes.size();
     while (m_pos < size) {
@@ -99,9 +135,9 @@ std::optional<FoundLinkView> ByteLinkScanner::next()
                     start > 0 && IsAsciiAlnum(bytes(start - 1)) && startsCharacter(start - 1);
                 if (!glued || start == m_gluedStart) {
                     const size_t body = colon + 1 + scheme->separator.size();
-                    std::optional<FoundLinkView> found = scheme->format
-                                                             ? linkAt(start, body, *scheme->format)
-                                                             : addressAt(start, body, scheme->ed2k);
+                    std::optional<FoundBytes> found = scheme->format
+                                                          ? linkAt(start, body, *scheme->format)
+                                                          : addressAt(start, body, scheme->ed2k);
                     if (found)
                         return found;
                 }
@@ -113,14 +149,14 @@ std::optional<FoundLinkView> ByteLinkScanner::next()
     return std::nullopt;
 }
 
-std::optional<FoundLinkView> ByteLinkScanner::linkAt(size_t schemeStart, size_t bodyStart,
-                                                     LinkFormat format)
+std::optional<ByteLinkScanner::FoundBytes>
+ByteLinkScanner::linkAt(size_t schemeStart, size_t bodyStart, LinkFormat format)
 {
     // A payload is ASCII from where a character starts: each of its bytes is one.
     const Bytes bytes{reinterpret_cast<const unsigned char*>(m_bytes.data())};
     const size_t size = m_bytes.size();
     size_t end = bodyStart;
-    while (end < size && IsBase64Symbol(bytes(end)))
+    while (end < size && kByteClasses.base64[bytes.data[end]])
         ++end;
     if (end < size && bytes(end) == u':') {
         // A link glued to the next one ("...WlpaThunder://..."): the next one's scheme
@@ -141,11 +177,11 @@ std::optional<FoundLinkView> ByteLinkScanner::linkAt(size_t schemeStart, size_t 
                        (format == LinkFormat::RayFile && bytes(end) == u'/')))
         ++end;
     m_pos = end;
-    return FoundLinkView{decoded(schemeStart, end), format};
+    return FoundBytes{m_bytes.substr(schemeStart, end - schemeStart), format};
 }
 
-std::optional<FoundLinkView> ByteLinkScanner::addressAt(size_t schemeStart, size_t bodyStart,
-                                                        bool ed2k)
+std::optional<ByteLinkScanner::FoundBytes> ByteLinkScanner::addressAt(size_t schemeStart,
+                                                                      size_t bodyStart, bool ed2k)
 {
     const Bytes bytes{reinterpret_cast<const unsigned char*>(m_bytes.data())};
     const size_t size = m_bytes.size();
@@ -153,6 +189,14 @@ std::optional<FoundLinkView> ByteLinkScanner::addressAt(size_t schemeStart, size
     std::ptrdiff_t parens = 0, squares = 0;
     size_t trimmable = bodyStart; // from here on each character is one TrimAddressEnd may take
     while (end < size) {
+        // A run of characters that change nothing but where the address may end.
+        if (kByteClasses.plainAddress[bytes.data[end]]) {
+            do
+                ++end;
+            while (end < size && kByteClasses.plainAddress[bytes.data[end]]);
+            trimmable = end;
+            continue;
+        }
         size_t length;
         const char16_t c = characterAt(end, length);
         if (!IsAddressChar(c))
@@ -174,17 +218,12 @@ std::optional<FoundLinkView> ByteLinkScanner::addressAt(size_t schemeStart, size
     if (end == bodyStart)
         return std::nullopt;
     m_pos = end;
-    const std::u16string_view address = decoded(schemeStart, end);
-    if (!linkrules::UnescapeAmpersands(address, m_unescaped))
-        return FoundLinkView{address, std::nullopt};
-    // Copied from a page's source: the address itself has a plain "&" there.
-    return FoundLinkView{m_unescaped, std::nullopt};
+    return FoundBytes{m_bytes.substr(schemeStart, end - schemeStart), std::nullopt};
 }
 
-std::u16string_view ByteLinkScanner::decoded(size_t start, size_t end)
+std::u16string_view ByteLinkScanner::decoded(std::string_view bytes)
 {
     m_text.clear();
-    const std::string_view bytes = m_bytes.substr(start, end - start);
     if (m_table)
         m_table->decode(bytes, m_text);
     else

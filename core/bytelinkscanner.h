@@ -33,6 +33,19 @@ public:
     /// the end of the bytes. The view is valid until the next call.
     std::optional<FoundLinkView> next();
 
+    /// A link or address as it stands in the bytes, not yet decoded.
+    struct FoundBytes {
+        std::string_view bytes;
+        std::optional<LinkFormat> format; // nothing: a real address
+    };
+
+    /// next() without the decoding: the same links and addresses, as their bytes. A link
+    /// is ASCII; an address is read as text through textOf().
+    std::optional<FoundBytes> nextInBytes();
+    /// What next() would have given for `found` (from nextInBytes() of this scanner). The
+    /// view is valid until the next call.
+    FoundLinkView textOf(const FoundBytes& found);
+
 private:
     ByteLinkScanner(std::string_view bytes, const ByteTable* table) : m_bytes(bytes), m_table(table)
     {
@@ -43,10 +56,10 @@ private:
     /// The character at `pos` (a high surrogate for one beyond the BMP) and its byte length.
     char16_t characterAt(size_t pos, size_t& length) const;
 
-    std::optional<FoundLinkView> linkAt(size_t schemeStart, size_t bodyStart, LinkFormat format);
-    std::optional<FoundLinkView> addressAt(size_t schemeStart, size_t bodyStart, bool ed2k);
-    /// The bytes from `start` to `end` decoded.
-    std::u16string_view decoded(size_t start, size_t end);
+    std::optional<FoundBytes> linkAt(size_t schemeStart, size_t bodyStart, LinkFormat format);
+    std::optional<FoundBytes> addressAt(size_t schemeStart, size_t bodyStart, bool ed2k);
+    /// `bytes` decoded.
+    std::u16string_view decoded(std::string_view bytes);
 
     std::string_view m_bytes;
     const ByteTable* m_table; // null for UTF-8

@@ -12,25 +12,28 @@ namespace {
 
 /// A text longer than a slot can say is compared by its first 4 Gi characters: no link is
 /// that long.
-std::u16string_view Kept(std::u16string_view text)
+template <typename View> View Kept(View text)
 {
     return text.substr(0, std::min<size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace
 
-std::uint32_t SeenTexts::hashOf(std::u16string_view text)
+template <typename Char> std::uint32_t BasicSeenTexts<Char>::hashOf(View text)
 {
     // The dictionary keys' hash, keyed with the process's random key.
-    return HashTextKey(Kept(text));
+    if constexpr (sizeof(Char) == 1)
+        return HashBytesKey(Kept(text));
+    else
+        return HashTextKey(Kept(text));
 }
 
-bool SeenTexts::insert(std::u16string_view text)
+template <typename Char> bool BasicSeenTexts<Char>::insert(View text)
 {
     return insert(text, hashOf(text));
 }
 
-bool SeenTexts::insert(std::u16string_view text, std::uint32_t hash)
+template <typename Char> bool BasicSeenTexts<Char>::insert(View text, std::uint32_t hash)
 {
     text = Kept(text);
     // At most half full: probe runs stay short.
@@ -51,7 +54,7 @@ bool SeenTexts::insert(std::u16string_view text, std::uint32_t hash)
     }
 }
 
-std::uint64_t SeenTexts::keep(std::u16string_view text)
+template <typename Char> std::uint64_t BasicSeenTexts<Char>::keep(View text)
 {
     // Buffers of growing size, up to 2 MB: a few links take little memory.
     constexpr size_t kFirstBuffer = 1024, kLargestBuffer = 1 << 20;
@@ -60,13 +63,13 @@ std::uint64_t SeenTexts::keep(std::u16string_view text)
         m_texts.emplace_back();
         m_texts.back().reserve(std::max(text.size(), std::min(previous * 2, kLargestBuffer)));
     }
-    std::u16string& buffer = m_texts.back();
+    std::basic_string<Char>& buffer = m_texts.back();
     const std::uint64_t at = (std::uint64_t(m_texts.size() - 1) << 32) | buffer.size();
     buffer.append(text);
     return at + 1;
 }
 
-void SeenTexts::grow()
+template <typename Char> void BasicSeenTexts<Char>::grow()
 {
     std::vector<Slot> old = std::move(m_slots);
     m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
@@ -80,5 +83,8 @@ void SeenTexts::grow()
         m_slots[i] = slot;
     }
 }
+
+template class BasicSeenTexts<char16_t>;
+template class BasicSeenTexts<char>;
 
 } // namespace kolvenar

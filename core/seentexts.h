@@ -11,17 +11,20 @@ namespace kolvenar {
 /// The texts seen so far, each kept once: what keeps a list of links free of duplicates.
 /// The texts lie one after another in a few buffers, found through an open-addressing index
 /// under the process's keyed hash, so a million of them cost no allocation each and no
-/// text can be built to make them collide.
-class SeenTexts {
+/// text can be built to make them collide. Of UTF-16 texts, or (SeenBytes) of texts kept as
+/// their bytes, which are hashed and compared without being widened.
+template <typename Char> class BasicSeenTexts {
 public:
+    using View = std::basic_string_view<Char>;
+
     /// True when `text` had not been seen; it is remembered from then on.
-    bool insert(std::u16string_view text);
+    bool insert(View text);
 
     /// The same, with `hash` = hashOf(text) worked out before. A caller with many texts
     /// at hand hashes a few ahead and prefetches their slots: a million texts fill tens of
     /// MB of index, a cache miss each when taken one by one.
-    bool insert(std::u16string_view text, std::uint32_t hash);
-    static std::uint32_t hashOf(std::u16string_view text);
+    bool insert(View text, std::uint32_t hash);
+    static std::uint32_t hashOf(View text);
     void prefetch(std::uint32_t hash) const
     {
         if (!m_slots.empty())
@@ -38,19 +41,25 @@ private:
     };
 
     void grow();
-    std::u16string_view textOf(const Slot& slot) const
+    View textOf(const Slot& slot) const
     {
         const std::uint64_t at = slot.start - 1;
-        return std::u16string_view(m_texts[at >> 32]).substr(at & 0xFFFFFFFFu, slot.length);
+        return View(m_texts[at >> 32]).substr(at & 0xFFFFFFFFu, slot.length);
     }
     /// Where `text` is kept from now on, as a slot's start says it.
-    std::uint64_t keep(std::u16string_view text);
+    std::uint64_t keep(View text);
 
     /// Buffers filled up to their capacity and never grown, so a million texts are not
     /// copied over again, nor their memory touched anew, each time one buffer doubles.
-    std::vector<std::u16string> m_texts;
+    std::vector<std::basic_string<Char>> m_texts;
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
+
+using SeenTexts = BasicSeenTexts<char16_t>;
+using SeenBytes = BasicSeenTexts<char>;
+
+extern template class BasicSeenTexts<char16_t>;
+extern template class BasicSeenTexts<char>;
 
 } // namespace kolvenar

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kolvenar {
@@ -96,6 +97,41 @@ inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uin
     return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
+/// SipHash-1-3 of @p size bytes under the key (k0, k1).
+inline std::uint64_t SipHash13(const unsigned char* bytes, std::size_t size, std::uint64_t k0,
+                               std::uint64_t k1) noexcept
+{
+    SipState s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
+               k1 ^ 0x7465646279746573ull};
+    std::size_t left = size;
+    while (left >= 8) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            word |= std::uint64_t(bytes[i]) << (8 * i);
+        s.compress(word);
+        bytes += 8;
+        left -= 8;
+    }
+    std::uint64_t last = std::uint64_t(size) << 56;
+    for (std::size_t i = 0; i < left; ++i)
+        last |= std::uint64_t(bytes[i]) << (8 * i);
+    s.compress(last);
+    s.v2 ^= 0xff;
+    s.round();
+    s.round();
+    s.round();
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+/// Four bytes from @p bytes (fewer when @p size says so), little-endian, as a number.
+inline std::uint64_t Chunk(const unsigned char* bytes, std::size_t size) noexcept
+{
+    std::uint64_t chunk = 0;
+    for (std::size_t i = 0; i < size && i < 4; ++i)
+        chunk |= std::uint64_t(bytes[i]) << (8 * i);
+    return chunk;
+}
+
 } // namespace keyedhash
 
 /// The Dictionary key hash under @p hashKey, 32 bits.
@@ -132,6 +168,36 @@ inline std::uint32_t HashTextKey(std::u16string_view key, const TextHashKey& has
     }
     const std::uint64_t hash = keyedhash::SipHash13(units, size, hashKey.k0, hashKey.k1);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+/// HashTextKey of bytes rather than code units: the same multilinear hash, each four bytes (a
+/// pair of units' worth) one term, for keys up to 2 * kShortKey bytes; longer ones SipHash-1-3.
+/// For texts kept as their UTF-8, so they are hashed without being widened.
+inline std::uint32_t HashBytesKey(std::string_view key, const TextHashKey& hashKey) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    const std::size_t size = key.size();
+    if (size <= 2 * TextHashKey::kShortKey) {
+        const std::uint64_t* multiplier = hashKey.multipliers.data();
+        std::uint64_t sum = multiplier[0] + multiplier[1] * size;
+        multiplier += 2;
+        std::size_t i = 0;
+        for (; i + 4 <= size; i += 4, ++multiplier) {
+            std::uint32_t chunk;
+            std::memcpy(&chunk, bytes + i, 4); // host order: any fixed order of the four serves
+            sum += *multiplier * std::uint64_t(chunk);
+        }
+        if (i < size)
+            sum += *multiplier * keyedhash::Chunk(bytes + i, size - i);
+        return static_cast<std::uint32_t>(sum >> 32);
+    }
+    const std::uint64_t hash = keyedhash::SipHash13(bytes, size, hashKey.k0, hashKey.k1);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+inline std::uint32_t HashBytesKey(std::string_view key) noexcept
+{
+    return HashBytesKey(key, ProcessTextHashKey());
 }
 
 /// Hash of a Dictionary key under the process's key, shared by the reader that builds the index

@@ -7,8 +7,9 @@
 #include "core/base64.h"
 #include "core/conversioncycle.h"
 #include "core/linkcodecs.h"
-#include "text/utf8.h"
+#include "core/linkfinder.h"
 #include "platform/codepage.h"
+#include "text/utf8.h"
 #include "json/jsonwriter.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +652,111 @@ TEST_F(Cli, ExtractPrintsEachAddressOnceAmongItsMessages)
         "'" + program + "' extract < '" + in.string() + "' > '" + both.string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(both), expected);
+}
+
+/// What extract prints for the addresses of `files` read the plain way: each file's text
+/// decoded whole (UTF-8 unless it is not, then the code page), scanned as UTF-16, each link
+/// decoded by RealAddressOf and each address printed once. Also counts the links that do
+/// not decode, each named once.
+std::string PlainExtract(const std::vector<std::string>& files, const kolvenar::CodePage& codePage,
+                         size_t& failedLinks)
+{
+    std::set<std::u16string> printed, failed;
+    std::string out;
+    for (const std::string& bytes : files) {
+        std::u16string text;
+        if (!kolvenar::IsValidUtf8(bytes))
+            text = codePage.toText(bytes);
+        else
+            kolvenar::AppendUtf8(bytes, text);
+        kolvenar::LinkScanner scanner(text);
+        while (std::optional<kolvenar::FoundLinkView> found = scanner.next()) {
+            const std::u16string address =
+                kolvenar::RealAddressOf(found->text, found->format, codePage);
+            if (address.empty())
+                failed.insert(std::u16string(found->text));
+            else if (printed.insert(address).second)
+                kolvenar::AppendUtf16(address, out), out += '\n';
+        }
+    }
+    failedLinks = failed.size();
+    return out;
+}
+
+// Addresses are taken from the bytes where they are ASCII and as text where not: the same
+// output as the plain way on random pages in UTF-8 and GBK of links that decode to ASCII,
+// Chinese, control characters, "&amp;" and other links, duplicated near and far.
+TEST_F(Cli, ExtractFromBytesPrintsWhatThePlainWayPrints)
+{
+    const std::uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const kolvenar::CodePage gbk("CP936");
+    using kolvenar::LinkFormat;
+    const std::u16string_view kAddressPieces[] = {
+        u"http://a.example/",
+        u"https://b.example/",
+        u"ftp://c.example/",
+        u"magnet:?xt=1",
+        u"ed2k://|file|a|1|/",
+        u"1",
+        u"2.zip",
+        u"&amp;",
+        u"&",
+        u"(",
+        u")",
+        u".",
+        u"第1集",
+        u"\u0001",
+        u"\u007F",
+        u" ",
+        u"é",
+        u"thunder://QUFodHRwOi8vZC5leGFtcGxlL1pa",
+        u"qqdl://aHR0cDovL2UuZXhhbXBsZS8=",
+    };
+    const std::u16string_view kProse[] = {u" ", u"\n", u"，", u"下载：", u"（高清）", u"=",
+                                          u"&", u"/",  u"a",  u"\"",     u"\r\n"};
+    for (const bool inGbk : {false, true}) {
+        SCOPED_TRACE(inGbk ? "GBK" : "UTF-8");
+        std::vector<std::string> files;
+        std::vector<std::string> args = {"extract"};
+        std::vector<std::u16string> pool;
+        for (int f = 0; f < 40; ++f) {
+            std::u16string text;
+            for (int i = static_cast<int>(random() % 200); i > 0; --i) {
+                std::u16string address;
+                if (!pool.empty() && random() % 3 == 0) {
+                    address = pool[random() % pool.size()];
+                } else {
+                    address = kAddressPieces[random() % 5];
+                    for (int k = static_cast<int>(random() % 5); k > 0; --k)
+                        address += kAddressPieces[random() % std::size(kAddressPieces)];
+                    pool.push_back(address);
+                }
+                const auto format = random() % 5;
+                text += format == 4
+                            ? address
+                            : kolvenar::EncodeLink(static_cast<LinkFormat>(format), address, gbk);
+                text += kProse[random() % std::size(kProse)];
+            }
+            std::string bytes;
+            if (inGbk)
+                bytes = gbk.toBytes(text);
+            else
+                kolvenar::AppendUtf16(text, bytes);
+            if (random() % 8 == 0 && !bytes.empty())
+                bytes.insert(random() % bytes.size(), "\xFF"); // neither UTF-8 nor a character
+            const fs::path path = m_dir / ("page" + std::to_string(f));
+            std::ofstream(path, std::ios::binary) << bytes;
+            args.push_back(path.string());
+            files.push_back(std::move(bytes));
+        }
+        size_t failedLinks = 0;
+        const std::string expected = PlainExtract(files, gbk, failedLinks);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(static_cast<size_t>(std::count(r.err.begin(), r.err.end(), '\n')), failedLinks);
+    }
 }
 
 } // namespace

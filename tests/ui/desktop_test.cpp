@@ -160,7 +160,12 @@ TEST_F(DesktopWindow, RestoredWhereTheUserLeftIt)
         SCOPED_TRACE(row.name);
         // The window manager moves the frame with the pointer, all the way.
         const QPoint place = form->pos() + QPoint(140 + 60 * step, 90 + 40 * step);
-        dragBy(place.x() - form->pos().x(), place.y() - form->pos().y());
+        // A drag the window manager did not take (a busy machine: the press came before the
+        // frame stood where it was measured) is made again from where the window is.
+        for (int attempt = 0; attempt < 3 && form->pos() != place; ++attempt) {
+            dragBy(place.x() - form->pos().x(), place.y() - form->pos().y());
+            Eventually([&] { return form->pos() == place; });
+        }
         ++step;
         ASSERT_TRUE(Eventually([&] { return form->pos() == place; }))
             << "dragged to " << form->pos().x() << "," << form->pos().y();

@@ -176,6 +176,12 @@ void Form1::createTitleArea()
                               m_services.codePage, [this] { return m_httpSession.get(); }},
                              this);
         m_services.sendToAria2 = [aria2](const QString& address) { aria2->send(address); };
+        // A download that ends while the window is out of sight is told by the desktop too.
+        connect(aria2, &Aria2Actions::downloadEnded, this,
+                [this](const QString&, bool, const QString& note) {
+                    if (m_watchNotices)
+                        m_watchNotices->downloadEnded(note);
+                });
     }
 
     new LineControl(this, QStringLiteral("Line1"), {TwipsToPixels(240), TwipsToPixels(705)},

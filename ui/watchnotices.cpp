@@ -69,6 +69,7 @@ WatchOutcome WatchOutcomeOf(std::u16string_view clipboard, const AddressBoard& a
 WatchNotices::WatchNotices(WatchNoticesServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
+    setObjectName(QStringLiteral("watchNotices"));
 }
 
 WatchNotices::~WatchNotices() = default;
@@ -86,18 +87,33 @@ void WatchNotices::afterTick(std::u16string_view clipboard, const AddressBoard& 
         clipboard.size() <= BatchWatch::kMaxCountedLength ? m_count.count(clipboard) : 0;
     const std::optional<NotificationText> text =
         m_decide.afterWatch(WatchOutcomeOf(clipboard, after, links, clipboardChange), view);
-    if (!text)
+    if (!text || !readyToTell())
         return;
-    if (!m_notifier) {
-        m_notifier = m_services.openNotifier();
-        if (!m_notifier)
-            return;
-        connect(m_notifier.get(), &DesktopNotifier::actionInvoked, this, &WatchNotices::onAction);
-    }
     DesktopNotification shown{FromU16(text->title), FromU16(text->body), {}};
     for (const auto& [action, label] : text->actions)
         shown.actions.append({ActionId(action), FromU16(label)});
     m_notifier->show(shown);
+}
+
+void WatchNotices::downloadEnded(const QString& note)
+{
+    const QWidget& window = m_services.window;
+    if (window.isVisible() && !window.isMinimized())
+        return; // the title note says it
+    if (!m_services.settings.notifications || !m_services.openNotifier || !readyToTell())
+        return;
+    m_notifier->show({note, QString(), {}});
+}
+
+bool WatchNotices::readyToTell()
+{
+    if (!m_notifier) {
+        m_notifier = m_services.openNotifier();
+        if (!m_notifier)
+            return false;
+        connect(m_notifier.get(), &DesktopNotifier::actionInvoked, this, &WatchNotices::onAction);
+    }
+    return true;
 }
 
 void WatchNotices::onAction(const QString& id)

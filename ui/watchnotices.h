@@ -48,8 +48,13 @@ public:
     /// After a tick of the watch that read `clipboard` (empty when unwatched).
     void afterTick(std::u16string_view clipboard, const AddressBoard& after,
                    std::uint64_t clipboardChange);
+    /// A download sent to aria2 ended; `note` says how ("下载完成：…", "下载失败：…").
+    void downloadEnded(const QString& note);
 
 private:
+    /// Whether a notification is to be shown now: the window out of sight, notifications on,
+    /// and the desktop's service open.
+    bool readyToTell();
     void onAction(const QString& id);
 
     WatchNoticesServices m_services;

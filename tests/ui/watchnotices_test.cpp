@@ -7,6 +7,7 @@
 #include "sessionbus.h"
 
 #include "platform/qt/desktopnotifier.h"
+#include "ui/aria2actions.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -131,6 +132,29 @@ TEST_F(WatchNotices, ALinkCopiedWhileHiddenIsToldOnceAndDownloadHandsItOff)
     clipboard.setText(QStringLiteral("something else"));
     invoke(QStringLiteral("copy"));
     QTRY_COMPARE(clipboard.text(), kAddress);
+}
+
+// A download sent to aria2 that ends while the window is in the tray is told by the desktop,
+// as the title note tells it when the window is in sight.
+TEST_F(WatchNotices, ADownloadEndingWhileHiddenIsTold)
+{
+    startService();
+    settings.aria2Rpc = "http://127.0.0.1:9/jsonrpc";
+    hidden();
+    auto* aria2 = form->findChild<Aria2Actions*>(QStringLiteral("aria2Actions"));
+    ASSERT_NE(aria2, nullptr);
+    emit aria2->downloadEnded(QStringLiteral("资料.bin"), true,
+                              QStringLiteral("下载完成：资料.bin"));
+    QTRY_COMPARE(m_service.calls.size(), 1);
+    EXPECT_EQ(m_service.calls[0].summary, QStringLiteral("下载完成：资料.bin"));
+    EXPECT_TRUE(m_service.calls[0].actions.isEmpty());
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    emit aria2->downloadEnded(QStringLiteral("缺失.bin"), false,
+                              QStringLiteral("下载失败：缺失.bin（Resource not found）"));
+    QTest::qWait(200);
+    EXPECT_EQ(m_service.calls.size(), 1) << "in sight, the title note says it";
 }
 
 TEST_F(WatchNotices, NoneWhileTheWindowIsInSightOrWithNotificationsOff)

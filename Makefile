@@ -9,7 +9,7 @@ TESTBUILD := build/test
 # speed kernels alone (-DKOLVENAR_SIMD=OFF), which no other configuration compiles.
 PLAINBUILD := build/test-plain
 PLAINTESTS := tests/text/simd_test tests/json/json_test tests/core/core_test \
-              tests/platform/codepage_test tests/platform/textinbytes_test tests/cli/printabletext_test
+              tests/platform/codepage_test tests/platform/textinbytes_test tests/text/printabletext_test
 BENCHBUILD := build/bench
 FUZZBUILD := build/fuzz
 DEBBUILD  := build/deb

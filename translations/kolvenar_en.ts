@@ -569,5 +569,17 @@ Usage: kolvenar [LINK-OR-ADDRESS]
         <source>正在连接…</source>
         <translation>Connecting…</translation>
     </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>更改语言在下次启动时生效。</source>
+        <translation>A new language takes effect at the next start.</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>Language:</translation>
+    </message>
 </context>
 </TS>

@@ -568,5 +568,17 @@
         <source>正在连接…</source>
         <translation>正在連線…</translation>
     </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟隨系統</translation>
+    </message>
+    <message>
+        <source>更改语言在下次启动时生效。</source>
+        <translation>變更語言在下次啟動時生效。</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>語言：</translation>
+    </message>
 </context>
 </TS>

@@ -144,6 +144,21 @@ SettingsWindow::SettingsWindow(std::filesystem::path file, const Settings& curre
     codePageColumn->addWidget(codePageNote);
     form->addRow(tr("代码页："), codePageColumn);
 
+    // Each language in its own words; the first follows the desktop's locale.
+    m_language = new QComboBox(this);
+    m_language->setObjectName(QStringLiteral("language"));
+    m_language->addItem(tr("跟随系统"), QString());
+    m_language->addItem(QStringLiteral("简体中文"), QStringLiteral("zh_CN"));
+    m_language->addItem(QStringLiteral("繁體中文"), QStringLiteral("zh_TW"));
+    m_language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    m_language->setCurrentIndex(std::max(0, m_language->findData(FromUtf8(current.language))));
+    auto* languageColumn = new QVBoxLayout;
+    languageColumn->addWidget(m_language);
+    auto* languageNote = new QLabel(tr("更改语言在下次启动时生效。"), this);
+    languageNote->setObjectName(QStringLiteral("languageNote"));
+    languageColumn->addWidget(languageNote);
+    form->addRow(tr("语言："), languageColumn);
+
     m_startupChecks = Tick(QStringLiteral("startupChecks"), tr("启动时检查网络和新版本"),
                            current.startupChecks, this);
     m_watchClipboard = Tick(QStringLiteral("watchClipboard"), tr("启动时监视剪贴板"),
@@ -207,6 +222,7 @@ Settings SettingsWindow::shown() const
     settings.aria2Rpc = m_rpc->text().trimmed().toStdString();
     settings.aria2Secret = m_secret->text().toStdString();
     settings.codePage = m_codePage->currentText().toStdString();
+    settings.language = m_language->currentData().toString().toStdString();
     settings.startupChecks = m_startupChecks->isChecked();
     settings.watchClipboard = m_watchClipboard->isChecked();
     settings.startMinimized = m_startMinimized->isChecked();
@@ -231,6 +247,7 @@ bool SettingsWindow::apply()
     text("aria2Rpc", m_saved.aria2Rpc, now.aria2Rpc);
     text("aria2Secret", m_saved.aria2Secret, now.aria2Secret);
     text("codePage", m_saved.codePage, now.codePage);
+    text("language", m_saved.language, now.language);
     flag("startupChecks", m_saved.startupChecks, now.startupChecks);
     flag("watchClipboard", m_saved.watchClipboard, now.watchClipboard);
     flag("startMinimized", m_saved.startMinimized, now.startMinimized);

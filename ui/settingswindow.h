@@ -84,6 +84,7 @@ private:
     QPushButton* m_test;
     QLabel* m_testResult;
     QComboBox* m_codePage;
+    QComboBox* m_language;
     QCheckBox* m_startupChecks;
     QCheckBox* m_watchClipboard;
     QCheckBox* m_startMinimized;

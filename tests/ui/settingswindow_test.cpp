@@ -116,6 +116,9 @@ TEST_F(SettingsWindowTest, EachFieldRoundTripsThroughTheFile)
         EXPECT_EQ(child<QLineEdit>(window, "aria2Secret")->echoMode(), QLineEdit::Password);
         QComboBox* codePage = child<QComboBox>(window, "codePage");
         codePage->setCurrentIndex(codePage->findText(QStringLiteral("GB18030")));
+        QComboBox* language = child<QComboBox>(window, "language");
+        EXPECT_EQ(language->currentIndex(), 0) << "following the locale";
+        language->setCurrentIndex(language->findData(QStringLiteral("zh_TW")));
         for (const char* name : {"startupChecks", "watchClipboard", "notifications"})
             child<QCheckBox>(window, name)->setChecked(false);
         for (const char* name : {"startMinimized", "autostart", "checkLinks"})
@@ -130,6 +133,7 @@ TEST_F(SettingsWindowTest, EachFieldRoundTripsThroughTheFile)
     EXPECT_EQ(saved.aria2Rpc, "http://192.168.1.5:6800/jsonrpc");
     EXPECT_EQ(saved.aria2Secret, "pa;ss#word");
     EXPECT_EQ(saved.codePage, "GB18030");
+    EXPECT_EQ(saved.language, "zh_TW");
     EXPECT_FALSE(saved.startupChecks);
     EXPECT_FALSE(saved.watchClipboard);
     EXPECT_FALSE(saved.notifications);
@@ -144,6 +148,7 @@ TEST_F(SettingsWindowTest, EachFieldRoundTripsThroughTheFile)
               QStringLiteral("http://192.168.1.5:6800/jsonrpc"));
     EXPECT_EQ(child<QLineEdit>(again, "aria2Secret")->text(), QStringLiteral("pa;ss#word"));
     EXPECT_EQ(child<QComboBox>(again, "codePage")->currentText(), QStringLiteral("GB18030"));
+    EXPECT_EQ(child<QComboBox>(again, "language")->currentText(), QStringLiteral("繁體中文"));
     EXPECT_FALSE(child<QCheckBox>(again, "startupChecks")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(again, "autostart")->isChecked());
     fs::remove(m_file);

@@ -101,8 +101,10 @@ std::string AutostartEntryText(std::string_view exec)
                        "Type=Application\n"
                        "Name=Kolvenar\n"
                        "Name[zh_CN]=下载地址自动转换器\n"
+                       "Name[zh_TW]=下載地址自動轉換器\n"
                        "Comment=Starts Kolvenar in the tray at login\n"
                        "Comment[zh_CN]=登录桌面时在托盘中启动\n"
+                       "Comment[zh_TW]=登入桌面時在系統匣中啟動\n"
                        "Exec=";
     text += exec;
     text += "\n"

@@ -37,6 +37,25 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
     return i;
 }
 
+/// Copies the blocks of sixteen bytes below 0x80 at the front of `bytes` (`count` of them) to
+/// `out`, bytes as bytes or as UTF-16 units, up to the first block holding another byte; gives
+/// how many it copied.
+template <typename Out>
+std::size_t CopyByteBlocks(const unsigned char* bytes, std::size_t count, Out* out) noexcept
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        unsigned char bits = 0;
+        for (std::size_t k = 0; k < 16; ++k)
+            bits |= bytes[i + k];
+        if (bits >= 0x80)
+            break;
+        for (std::size_t k = 0; k < 16; ++k)
+            out[i + k] = static_cast<Out>(bytes[i + k]);
+    }
+    return i;
+}
+
 } // namespace asciirun::plain
 
 #if KOLVENAR_SIMD_SSE2
@@ -57,6 +76,25 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(v, 7), _mm_setzero_si128())) != 0xFFFF)
             break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    return i;
+}
+
+template <typename Out>
+std::size_t CopyByteBlocks(const unsigned char* bytes, std::size_t count, Out* out) noexcept
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) != 0)
+            break;
+        if constexpr (sizeof(Out) == 1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        } else {
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
     }
     return i;
 }
@@ -83,6 +121,20 @@ inline std::size_t CopyAsciiBlocks(const char16_t* units, std::size_t count, cha
     return asciirun::sse2::CopyBlocks(units, count, out);
 #else
     return asciirun::plain::CopyBlocks(units, count, out);
+#endif
+}
+
+/// Copies the blocks of sixteen ASCII bytes at the front of `bytes` (`count` of them) to `out`,
+/// bytes as bytes or as UTF-16 units, up to the first block holding another byte; gives how
+/// many it copied.
+template <typename Out>
+inline std::size_t CopyAsciiByteBlocks(const unsigned char* bytes, std::size_t count,
+                                       Out* out) noexcept
+{
+#if KOLVENAR_SIMD_SSE2
+    return asciirun::sse2::CopyByteBlocks(bytes, count, out);
+#else
+    return asciirun::plain::CopyByteBlocks(bytes, count, out);
 #endif
 }
 

@@ -177,6 +177,8 @@ std::pair<size_t, bool> ScanData(std::u16string_view symbols)
     // One pass for both: links are long runs of symbols with the "=" near the end.
     char16_t seen = 0;
     const size_t i = Base64DataBlocks(symbols.data(), symbols.size(), seen);
+    if (i < symbols.size() && symbols[i] == u'=')
+        return {i, seen < 0x80};
     const size_t n = i + FindEquals(symbols.substr(i));
     return {n, seen < 0x80 && IsAscii(symbols.substr(i, n - i))};
 }

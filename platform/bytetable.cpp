@@ -128,13 +128,12 @@ Unit* ByteTable::read(std::string_view bytes, Unit* out, Put put) const
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         // Runs of ASCII, sixteen bytes a step, read as themselves: no byte of one is a lead.
-        if (m_asciiReadAsItself) {
-            const size_t copied = CopyAsciiByteBlocks(p + i, n - i, out);
-            out += copied;
-            i += copied;
-            if (i >= n)
-                break;
+        while (m_asciiReadAsItself && i + 16 <= n && CopyAsciiByteBlock(p + i, out)) {
+            out += 16;
+            i += 16;
         }
+        if (i >= n)
+            break;
         const char16_t c = m_single[p[i]];
         if (c < kLead) {
             out = put(c, out);

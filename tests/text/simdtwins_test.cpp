@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -316,16 +317,19 @@ void ExpectDigitBlocksAgree(const char16_t* p, std::size_t n)
 
 template <typename Out> void ExpectByteBlocksAgree(const unsigned char* p, std::size_t n)
 {
-    std::vector<Out> plainOut(n);
-    const std::size_t copied = asciirun::plain::CopyByteBlocks(p, n, plainOut.data());
-    for (std::size_t i = 0; i < copied; ++i)
-        ASSERT_TRUE(p[i] < 0x80 && plainOut[i] == static_cast<Out>(p[i])) << i;
-    std::vector<Out> chosenOut(n);
-    EXPECT_EQ(CopyAsciiByteBlocks(p, n, chosenOut.data()), copied);
+    if (n < 16)
+        return; // the kernel takes sixteen bytes
+    std::vector<Out> plainOut(16);
+    const bool copied = asciirun::plain::CopyByteBlock(p, plainOut.data());
+    EXPECT_EQ(copied, std::all_of(p, p + 16, [](unsigned char b) { return b < 0x80; }));
+    for (std::size_t i = 0; i < 16; ++i)
+        ASSERT_EQ(plainOut[i], copied ? static_cast<Out>(p[i]) : Out{}) << i;
+    std::vector<Out> chosenOut(16);
+    EXPECT_EQ(CopyAsciiByteBlock(p, chosenOut.data()), copied);
     EXPECT_EQ(chosenOut, plainOut);
 #if KOLVENAR_SIMD_SSE2
-    std::vector<Out> fastOut(n);
-    EXPECT_EQ(asciirun::sse2::CopyByteBlocks(p, n, fastOut.data()), copied);
+    std::vector<Out> fastOut(16);
+    EXPECT_EQ(asciirun::sse2::CopyByteBlock(p, fastOut.data()), copied);
     EXPECT_EQ(fastOut, plainOut);
 #endif
 }
@@ -433,6 +437,10 @@ TEST(SimdTwins, PlainCodecTwinsFindWhatTheyShould)
     char16_t seen = 0;
     EXPECT_EQ(base64decode::plain::DataBlocks(units.data(), units.size(), seen), 16u);
     EXPECT_EQ(seen, u'A');
+    const std::u16string early = u"AAAAAAAAAAb=AAAAAAAA";
+    seen = 0;
+    EXPECT_EQ(base64decode::plain::DataBlocks(early.data(), early.size(), seen), 11u);
+    EXPECT_EQ(seen, u'A' | u'b');
     const std::string link = std::string(20, 'Q') + "&x";
     EXPECT_EQ(symbolrun::plain::Blocks(link.data(), link.size(), false), 16u);
     EXPECT_EQ(symbolrun::plain::Blocks(link.data() + 4, link.size() - 4, false), 16u);

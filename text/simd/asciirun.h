@@ -37,23 +37,18 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
     return i;
 }
 
-/// Copies the blocks of sixteen bytes below 0x80 at the front of `bytes` (`count` of them) to
-/// `out`, bytes as bytes or as UTF-16 units, up to the first block holding another byte; gives
-/// how many it copied.
-template <typename Out>
-std::size_t CopyByteBlocks(const unsigned char* bytes, std::size_t count, Out* out) noexcept
+/// Copies the sixteen bytes at `bytes` to `out`, bytes as bytes or as UTF-16 units, when all
+/// are below 0x80; gives whether it did (and then wrote nothing otherwise).
+template <typename Out> bool CopyByteBlock(const unsigned char* bytes, Out* out) noexcept
 {
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        unsigned char bits = 0;
-        for (std::size_t k = 0; k < 16; ++k)
-            bits |= bytes[i + k];
-        if (bits >= 0x80)
-            break;
-        for (std::size_t k = 0; k < 16; ++k)
-            out[i + k] = static_cast<Out>(bytes[i + k]);
-    }
-    return i;
+    unsigned char bits = 0;
+    for (std::size_t k = 0; k < 16; ++k)
+        bits |= bytes[k];
+    if (bits >= 0x80)
+        return false;
+    for (std::size_t k = 0; k < 16; ++k)
+        out[k] = static_cast<Out>(bytes[k]);
+    return true;
 }
 
 } // namespace asciirun::plain
@@ -80,23 +75,19 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
     return i;
 }
 
-template <typename Out>
-std::size_t CopyByteBlocks(const unsigned char* bytes, std::size_t count, Out* out) noexcept
+template <typename Out> bool CopyByteBlock(const unsigned char* bytes, Out* out) noexcept
 {
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        if (_mm_movemask_epi8(v) != 0)
-            break;
-        if constexpr (sizeof(Out) == 1) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-        } else {
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-        }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    if (_mm_movemask_epi8(v) != 0)
+        return false;
+    if constexpr (sizeof(Out) == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
     }
-    return i;
+    return true;
 }
 
 } // namespace asciirun::sse2
@@ -124,17 +115,16 @@ inline std::size_t CopyAsciiBlocks(const char16_t* units, std::size_t count, cha
 #endif
 }
 
-/// Copies the blocks of sixteen ASCII bytes at the front of `bytes` (`count` of them) to `out`,
-/// bytes as bytes or as UTF-16 units, up to the first block holding another byte; gives how
-/// many it copied.
+/// Copies the sixteen bytes at `bytes` to `out`, bytes as bytes or as UTF-16 units, when all
+/// are ASCII; gives whether it did. One step, so that the caller's loop stays as tight as the
+/// caller needs it (a text of mostly other characters tries it at each one).
 template <typename Out>
-inline std::size_t CopyAsciiByteBlocks(const unsigned char* bytes, std::size_t count,
-                                       Out* out) noexcept
+inline bool CopyAsciiByteBlock(const unsigned char* bytes, Out* out) noexcept
 {
 #if KOLVENAR_SIMD_SSE2
-    return asciirun::sse2::CopyByteBlocks(bytes, count, out);
+    return asciirun::sse2::CopyByteBlock(bytes, out);
 #else
-    return asciirun::plain::CopyByteBlocks(bytes, count, out);
+    return asciirun::plain::CopyByteBlock(bytes, out);
 #endif
 }
 

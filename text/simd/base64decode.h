@@ -60,20 +60,20 @@ std::size_t DecodeBlocks(const Unit* __restrict in, std::size_t n, Out* __restri
     return i;
 }
 
-/// The whole blocks of eight units in front of the first block that holds an "=": gives where
-/// they end and ORs them into `seen`.
+/// The position of the first "=" in the first block of eight units that holds one, or the end
+/// of the whole blocks; ORs the units in front of it into `seen`.
 inline std::size_t DataBlocks(const char16_t* p, std::size_t size, char16_t& seen) noexcept
 {
     std::size_t i = 0;
     for (; i + 8 <= size; i += 8) {
         char16_t bits = 0;
-        bool equals = false;
         for (std::size_t k = i; k < i + 8; ++k) {
-            equals |= p[k] == u'=';
+            if (p[k] == u'=') {
+                seen |= bits;
+                return k;
+            }
             bits |= p[k];
         }
-        if (equals)
-            break;
         seen |= bits;
     }
     return i;
@@ -221,17 +221,23 @@ inline std::size_t DataBlocks(const char16_t* p, std::size_t size, char16_t& see
 {
     __m128i bits = _mm_setzero_si128();
     std::size_t i = 0;
+    std::size_t end = size / 8 * 8;
     for (; i + 8 <= size; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('='))) != 0)
+        const int equals = _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')));
+        if (equals != 0) {
+            end = i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(equals))) / 2;
             break;
+        }
         bits = _mm_or_si128(bits, units);
     }
     alignas(16) std::uint16_t lanes[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bits);
     for (std::uint16_t lane : lanes)
         seen |= lane;
-    return i;
+    for (; i < end; ++i) // the units of the last block in front of the "="
+        seen |= p[i];
+    return end;
 }
 
 } // namespace sse2
@@ -266,8 +272,8 @@ inline std::size_t DecodeBase64Blocks(const Unit* __restrict in, std::size_t n,
 #endif
 }
 
-/// The whole blocks of eight units in front of the first block that holds an "=": gives where
-/// they end and ORs them into `seen`.
+/// The position of the first "=" in the first block of eight units that holds one, or the end
+/// of the whole blocks; ORs the units in front of it into `seen`.
 inline std::size_t Base64DataBlocks(const char16_t* p, std::size_t size, char16_t& seen) noexcept
 {
 #if KOLVENAR_SIMD_SSE2

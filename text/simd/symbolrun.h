@@ -52,8 +52,8 @@ namespace sse2 {
 
 // The same sixteen bytes or units a step; values from 0x80 (bytes) or 0x8000 (units) compare as
 // negative and stop it, as they must.
-template <typename Char>
-std::size_t Blocks(const Char* p, std::size_t size, bool stopAtEquals) noexcept
+template <bool stopAtEquals, typename Char>
+std::size_t BlocksOf(const Char* p, std::size_t size) noexcept
 {
     std::size_t end = 0;
     for (; end + kBlock <= size; end += kBlock) {
@@ -62,14 +62,14 @@ std::size_t Blocks(const Char* p, std::size_t size, bool stopAtEquals) noexcept
         if constexpr (sizeof(Char) == 1) {
             const __m128i v = _mm_loadu_si128(at);
             __m128i symbols = _mm_cmpgt_epi8(v, _mm_set1_epi8('&'));
-            if (stopAtEquals)
+            if constexpr (stopAtEquals)
                 symbols = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), symbols);
             inside = _mm_movemask_epi8(symbols);
         } else {
-            const auto units = [stopAtEquals](__m128i v) {
+            const auto units = [](__m128i v) {
                 __m128i symbols = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('&')),
                                                 _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
-                if (stopAtEquals)
+                if constexpr (stopAtEquals)
                     symbols = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('=')), symbols);
                 return symbols;
             };
@@ -80,6 +80,13 @@ std::size_t Blocks(const Char* p, std::size_t size, bool stopAtEquals) noexcept
             return end + static_cast<std::size_t>(__builtin_ctz(~static_cast<unsigned>(inside)));
     }
     return end;
+}
+
+// The choice of "=" made once, outside the loop.
+template <typename Char>
+std::size_t Blocks(const Char* p, std::size_t size, bool stopAtEquals) noexcept
+{
+    return stopAtEquals ? BlocksOf<true>(p, size) : BlocksOf<false>(p, size);
 }
 
 } // namespace sse2

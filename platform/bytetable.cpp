@@ -128,7 +128,9 @@ Unit* ByteTable::read(std::string_view bytes, Unit* out, Put put) const
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         // Runs of ASCII, sixteen bytes a step, read as themselves: no byte of one is a lead.
-        while (m_asciiReadAsItself && i + 16 <= n && CopyAsciiByteBlock(p + i, out)) {
+        while (m_asciiReadAsItself && i + 16 <= n) {
+            if (!CopyAsciiByteBlock(p + i, out))
+                break;
             out += 16;
             i += 16;
         }

@@ -7,7 +7,8 @@
 #include "text/asciitext.h"
 #include "text/utf8.h"
 
-#include "text/simd/simd.h"
+#include "text/simd/symbolrun.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -177,49 +178,9 @@ std::basic_string_view<Char> Payload(LinkFormat format, std::basic_string_view<C
         start = scheme + 3;
     }
     std::basic_string_view<Char> payload = link.substr(start);
-    // Every Base64 symbol lies between "&" and U+00A0, so whole blocks of them are
-    // passed with one branch; the block that holds the end is searched one by one.
-    constexpr size_t kBlock = 16;
-    size_t end = 0;
-#if KOLVENAR_SIMD_SSE2
-    // The same sixteen bytes or eight units a step; values from 0x80 (bytes) or 0x8000
-    // (units) compare as negative and stop it, as they must.
-    for (; end + kBlock <= payload.size(); end += kBlock) {
-        const auto* at = reinterpret_cast<const __m128i*>(payload.data() + end);
-        int inside;
-        if constexpr (sizeof(Char) == 1) {
-            const __m128i v = _mm_loadu_si128(at);
-            __m128i symbols = _mm_cmpgt_epi8(v, _mm_set1_epi8('&'));
-            if (dataOnly)
-                symbols = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), symbols);
-            inside = _mm_movemask_epi8(symbols);
-        } else {
-            const auto units = [](__m128i v) {
-                return _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('&')),
-                                     _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
-            };
-            inside = _mm_movemask_epi8(
-                _mm_packs_epi16(units(_mm_loadu_si128(at)), units(_mm_loadu_si128(at + 1))));
-        }
-        if (inside != 0xFFFF) {
-            // Everything in front of the first unit outside is a symbol: the search for the
-            // end goes on from there.
-            end += static_cast<size_t>(__builtin_ctz(~static_cast<unsigned>(inside)));
-            break;
-        }
-    }
-#else
-    for (; end + kBlock <= payload.size(); end += kBlock) {
-        unsigned stop = 0;
-        for (size_t k = 0; k < kBlock; ++k) {
-            const char16_t c = Unit(payload[end + k]);
-            stop |= static_cast<unsigned>(c <= u'&') | static_cast<unsigned>(c >= u'\u00A0') |
-                    static_cast<unsigned>(dataOnly && c == u'=');
-        }
-        if (stop)
-            break;
-    }
-#endif
+    // Whole blocks of symbols are passed with one branch; the search for the end goes on
+    // from the first character outside.
+    size_t end = SymbolBlocks(payload.data(), payload.size(), dataOnly);
     for (; end < payload.size(); ++end) {
         const char16_t c = Unit(payload[end]);
         if (c == u'&' || (endsAtWhiteSpace && IsLinkWhiteSpace(c)) || (dataOnly && c == u'='))

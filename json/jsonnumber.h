@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "text/simd/simd.h"
+#include "text/simd/digitblock.h"
+#include "text/simd/widemultiply.h"
 
 /// Number runs of the JSON reader: the characters "+-0123456789.eE", converted as a whole with
 /// "." as the decimal point whatever the locale.
@@ -51,28 +52,17 @@ inline std::uint32_t EightDigits(std::uint64_t bytes) noexcept
 inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t size,
                               std::uint64_t& mantissa) noexcept
 {
-#if KOLVENAR_SIMD_SSE2_64 // the 64-bit move out of a vector register
-    const __m128i zero = _mm_set1_epi16('0');
-    const __m128i nine = _mm_set1_epi16(9);
+    // Eight units a step: the digits among them become one number in three multiplications.
     while (pos + 8 <= size) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        const __m128i values = _mm_sub_epi16(units, zero); // units below "0" wrap past 9
-        const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(values, nine), _mm_setzero_si128());
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-        const unsigned count = mask == 0xffff ? 8 : static_cast<unsigned>(__builtin_ctz(~mask)) / 2;
+        std::uint64_t bytes;
+        const unsigned count = ReadDigitBlock(text + pos, bytes);
         if (count == 0)
             return pos;
-        // Digits fit a byte each; the bytes behind the run are shifted out at the top, and the
-        // zeros shifted in at the bottom are leading zeros of the run.
-        auto bytes =
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(values, values)));
-        bytes <<= 8 * (8 - count);
         mantissa = mantissa * kPowersOfTen[count] + EightDigits(bytes);
         pos += count;
         if (count < 8)
             return pos;
     }
-#endif
     while (pos < size && text[pos] >= u'0' && text[pos] <= u'9') {
         mantissa = mantissa * 10 + (text[pos] - u'0');
         ++pos;
@@ -80,7 +70,6 @@ inline std::size_t ReadDigits(const char16_t* text, std::size_t pos, std::size_t
     return pos;
 }
 
-#if KOLVENAR_SIMD_INT128
 namespace detail {
 
 /// 5^q for q from -27 to 27 as 128 bits with the top bit set: 5^q itself, shifted (exact, as 5^27
@@ -98,28 +87,30 @@ constexpr FivePower MakeFivePower(int q)
     std::uint64_t power = 1;
     for (int i = 0; i < (q < 0 ? -q : q); ++i)
         power *= 5;
-    unsigned __int128 value = 0;
     if (q >= 0) {
-        value = power;
-        while ((value >> 127) == 0)
-            value <<= 1;
-    } else {
-        int bits = 0;
-        while ((std::uint64_t(1) << bits) < power)
-            ++bits;
-        // Long division of 2^(127 + bits) by 5^-q, one bit of the quotient at a time.
-        unsigned __int128 remainder = 0;
-        for (int bit = 127 + bits; bit >= 0; --bit) {
-            remainder = remainder * 2 + (bit == 127 + bits ? 1 : 0);
-            value <<= 1;
-            if (remainder >= power) {
-                remainder -= power;
-                value |= 1;
-            }
-        }
-        value += 1;
+        while ((power >> 63) == 0)
+            power <<= 1;
+        return {power, 0};
     }
-    return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+    int bits = 0;
+    while ((std::uint64_t(1) << bits) < power)
+        ++bits;
+    // Long division of 2^(127 + bits) by 5^-q, one bit of the quotient at a time; the remainder
+    // stays below 2 * 5^27, within 64 bits.
+    FivePower value{0, 0};
+    std::uint64_t remainder = 0;
+    for (int bit = 127 + bits; bit >= 0; --bit) {
+        remainder = remainder * 2 + (bit == 127 + bits ? 1 : 0);
+        value.high = value.high << 1 | value.low >> 63;
+        value.low <<= 1;
+        if (remainder >= power) {
+            remainder -= power;
+            value.low |= 1;
+        }
+    }
+    value.low += 1;
+    value.high += value.low == 0 ? 1 : 0;
+    return value;
 }
 
 inline constexpr auto kFivePowers = [] {
@@ -130,7 +121,6 @@ inline constexpr auto kFivePowers = [] {
 }();
 
 } // namespace detail
-#endif
 
 /// m * 10^q, correctly rounded, for 0 < m < 2^64 and q from -27 to 27, by the Eisel-Lemire method:
 /// m shifted to its top bit times the 128-bit power of five gives the 54 bits to round and whether
@@ -138,20 +128,18 @@ inline constexpr auto kFivePowers = [] {
 /// enough for every m. Gives false (for the caller's general way) outside them.
 inline bool EiselLemire(std::uint64_t mantissa, int q, double& number) noexcept
 {
-#if KOLVENAR_SIMD_INT128
     if (mantissa == 0 || q < detail::kSmallestFivePower || q > detail::kLargestFivePower)
         return false;
     const detail::FivePower& power =
         detail::kFivePowers[std::size_t(q - detail::kSmallestFivePower)];
     const int leadingZeros = __builtin_clzll(mantissa);
     const std::uint64_t w = mantissa << leadingZeros;
-    unsigned __int128 product = static_cast<unsigned __int128>(w) * power.high;
-    auto high = static_cast<std::uint64_t>(product >> 64);
-    auto low = static_cast<std::uint64_t>(product);
+    std::uint64_t high;
+    std::uint64_t low = Multiply64(w, power.high, high);
     // The 9 bits below the 55 kept are all ones: the low half of the power may still carry in.
     if ((high & 0x1ff) == 0x1ff) {
-        const unsigned __int128 second = static_cast<unsigned __int128>(w) * power.low;
-        const auto secondHigh = static_cast<std::uint64_t>(second >> 64);
+        std::uint64_t secondHigh;
+        Multiply64(w, power.low, secondHigh);
         low += secondHigh;
         if (secondHigh > low)
             ++high;
@@ -179,12 +167,6 @@ inline bool EiselLemire(std::uint64_t mantissa, int q, double& number) noexcept
     const std::uint64_t word = bits | std::uint64_t(exponent) << 52;
     std::memcpy(&number, &word, sizeof(number));
     return true;
-#else
-    (void)mantissa;
-    (void)q;
-    (void)number;
-    return false;
-#endif
 }
 
 /// Reads the common number at @p start (an optional "-", up to 19 digits with at most one ".",

@@ -3,7 +3,8 @@
 
 #include "text/utf8sequence.h"
 
-#include "text/simd/simd.h"
+#include "text/simd/plainascii.h"
+
 #include <cstring>
 
 namespace kolvenar {
@@ -82,24 +83,12 @@ void AppendJsonString(std::u16string_view text, std::string& out)
     char*& dst = sink.dst();
     size_t i = 0;
     while (i < n) {
-#if KOLVENAR_SIMD_SSE2
-        // Eight units a step while they are plain ASCII (0x20 to 0x7E, no quote, no
-        // backslash): they are copied as bytes. Units from 0x8000 compare as negative.
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i plain =
-                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
-                                              _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
-                                 _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)),
-                                               _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F))));
-            if (_mm_movemask_epi8(plain) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
-            dst += 8;
-        }
+        // Eight units a step while they are plain ASCII: they are copied as bytes.
+        const size_t copied = CopyPlainAsciiBlocks(in + i, n - i, dst);
+        i += copied;
+        dst += copied;
         if (i >= n)
             break;
-#endif
         const char16_t c = in[i];
         if (IsPlainAscii(c)) {
             *dst++ = static_cast<char>(c);
@@ -131,22 +120,11 @@ void AppendJsonString(std::string_view utf8, std::string& out)
     char*& dst = sink.dst();
     size_t i = 0;
     while (i < n) {
-#if KOLVENAR_SIMD_SSE2
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i plain =
-                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                                 _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                               _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F))));
-            if (_mm_movemask_epi8(plain) != 0xFFFF)
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-            dst += 16;
-        }
+        const size_t copied = CopyPlainAsciiBlocks(in + i, n - i, dst);
+        i += copied;
+        dst += copied;
         if (i >= n)
             break;
-#endif
         const unsigned char b = in[i];
         if (IsPlainAscii(b)) {
             *dst++ = static_cast<char>(b);

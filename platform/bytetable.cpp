@@ -4,7 +4,6 @@
 #include "text/asciitext.h"
 #include "text/utf8sequence.h"
 
-#include "text/simd/simd.h"
 #include <cerrno>
 
 namespace kolvenar {
@@ -128,25 +127,15 @@ Unit* ByteTable::read(std::string_view bytes, Unit* out, Put put) const
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
-#if KOLVENAR_SIMD_SSE2
         // Runs of ASCII, sixteen bytes a step, read as themselves: no byte of one is a lead.
         while (m_asciiReadAsItself && i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (_mm_movemask_epi8(v) != 0)
+            if (!CopyAsciiByteBlock(p + i, out))
                 break;
-            if constexpr (sizeof(Unit) == 1) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            } else {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-            }
             out += 16;
             i += 16;
         }
         if (i >= n)
             break;
-#endif
         const char16_t c = m_single[p[i]];
         if (c < kLead) {
             out = put(c, out);

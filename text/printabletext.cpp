@@ -3,7 +3,7 @@
 
 #include "text/utf8.h"
 
-#include "text/simd/simd.h"
+#include "text/simd/controlscan.h"
 #include "text/translate.h"
 
 namespace kolvenar {
@@ -11,36 +11,19 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-// C0 but tab, and DEL, are single bytes; C1 (U+0080 to U+009F) is C2 80 to C2 9F.
-inline bool MayHoldControl(unsigned char byte)
-{
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0xC2;
-}
-
 } // namespace
 
 bool MayHoldControl(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-#if KOLVENAR_SIMD_SSE2
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // Unsigned v <= 0x1F as min(v, 0x1F) == v.
-        const __m128i c0 =
-            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                             _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
-        const __m128i other =
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))));
-        if (_mm_movemask_epi8(_mm_or_si128(c0, other)) != 0)
-            return true;
-    }
-#endif
+    // C0 but tab, and DEL, are single bytes; C1 (U+0080 to U+009F) is C2 80 to C2 9F.
+    std::size_t i = ControlFreeBlocks(p, n);
+    if (i + 16 <= n)
+        return true; // a block holds one
     bool suspect = false;
     for (; i < n; ++i)
-        suspect |= MayHoldControl(p[i]);
+        suspect |= controlscan::IsSuspect(p[i]);
     return suspect;
 }
 

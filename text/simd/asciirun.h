@@ -37,6 +37,20 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
     return i;
 }
 
+/// Copies the sixteen bytes at `bytes` to `out`, bytes as bytes or as UTF-16 units, when all
+/// are below 0x80; gives whether it did (and then wrote nothing otherwise).
+template <typename Out> bool CopyByteBlock(const unsigned char* bytes, Out* out) noexcept
+{
+    unsigned char bits = 0;
+    for (std::size_t k = 0; k < 16; ++k)
+        bits |= bytes[k];
+    if (bits >= 0x80)
+        return false;
+    for (std::size_t k = 0; k < 16; ++k)
+        out[k] = static_cast<Out>(bytes[k]);
+    return true;
+}
+
 } // namespace asciirun::plain
 
 #if KOLVENAR_SIMD_SSE2
@@ -61,6 +75,21 @@ inline std::size_t CopyBlocks(const char16_t* units, std::size_t count, char* ou
     return i;
 }
 
+template <typename Out> bool CopyByteBlock(const unsigned char* bytes, Out* out) noexcept
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    if (_mm_movemask_epi8(v) != 0)
+        return false;
+    if constexpr (sizeof(Out) == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    return true;
+}
+
 } // namespace asciirun::sse2
 #endif
 
@@ -83,6 +112,19 @@ inline std::size_t CopyAsciiBlocks(const char16_t* units, std::size_t count, cha
     return asciirun::sse2::CopyBlocks(units, count, out);
 #else
     return asciirun::plain::CopyBlocks(units, count, out);
+#endif
+}
+
+/// Copies the sixteen bytes at `bytes` to `out`, bytes as bytes or as UTF-16 units, when all
+/// are ASCII; gives whether it did. One step, so that the caller's loop stays as tight as the
+/// caller needs it (a text of mostly other characters tries it at each one).
+template <typename Out>
+inline bool CopyAsciiByteBlock(const unsigned char* bytes, Out* out) noexcept
+{
+#if KOLVENAR_SIMD_SSE2
+    return asciirun::sse2::CopyByteBlock(bytes, out);
+#else
+    return asciirun::plain::CopyByteBlock(bytes, out);
 #endif
 }
 

@@ -251,6 +251,9 @@ int RunWindow(int argc, char** argv)
     };
     services.settingsFile = SettingsPath();
     services.openNotifier = [] { return std::make_unique<DesktopNotifier>(); };
+    // The 115 and Nami requests too: after one, the window would keep libcurl otherwise.
+    services.openNetdiskSession =
+        stackNotice.watched([] { return net::OpenHelperProcessClient(); });
     Form1 form(std::move(services));
     messageBox.setOwner(&form);
     if (!form.load())
@@ -293,9 +296,9 @@ int RunWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The update request's helper (a process of this program): no Qt, no window.
-    if (argc > 1 && std::string_view(argv[1]) == net::kHeadRequestHelperOption)
-        return net::RunHeadRequestHelper(argc - 2, argv + 2, kUserAgent);
+    // The request helper (a process of this program): no Qt, no window.
+    if (argc > 1 && std::string_view(argv[1]) == net::kRequestHelperOption)
+        return net::RunRequestHelper(argc - 2, argv + 2, kUserAgent);
     // The window and Qt are gone by now; an update request may still be under way.
     return EndOfMain(RunWindow(argc, argv));
 }

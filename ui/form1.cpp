@@ -485,6 +485,8 @@ bool Form1::load()
         m_httpSession = m_services.openHttpSession();
     if (!m_httpSession)
         m_services.messageBox.show(windowtexts::SessionFailedMessage());
+    if (m_services.openNetdiskSession)
+        m_netdiskSession = m_services.openNetdiskSession();
 
     m_check1->setChecked(m_services.settings.watchClipboard);
     // From here on a change of the tick is the user's, and remembered.
@@ -519,7 +521,7 @@ NetdiskControls Form1::netdiskControls()
         m_services.messageBox,
         m_services.settings,
         m_services.codePage,
-        [this] { return m_httpSession.get(); },
+        [this] { return m_netdiskSession ? m_netdiskSession.get() : m_httpSession.get(); },
     };
 }
 
@@ -713,6 +715,8 @@ void Form1::exitProgram()
     // A netdisk request under way ends now, so that nothing keeps the process alive.
     if (m_httpSession)
         m_httpSession->abortTransfers();
+    if (m_netdiskSession)
+        m_netdiskSession->abortTransfers();
     m_services.tray.remove();
     m_timer1->stop();
     m_remembered->flush();

@@ -117,6 +117,7 @@ private:
 
     Form1Services m_services;
     std::unique_ptr<net::HttpClient> m_httpSession;
+    std::unique_ptr<net::HttpClient> m_netdiskSession; // null: they use m_httpSession
     bool m_loaded = false;
     QPoint m_rememberedPos;
     // The encoding the address last written to Text1 was read in, while Text1 holds it.

@@ -45,6 +45,9 @@ struct Form1Services {
     std::filesystem::path settingsFile = {};
     /// The desktop's notification service; empty: no notifications.
     std::function<std::unique_ptr<DesktopNotifier>()> openNotifier = {};
+    /// Opens the HTTP client of the netdisk buttons (115, Nami), which may keep their
+    /// requests out of this process; empty: they use the session of openHttpSession.
+    std::function<std::unique_ptr<net::HttpClient>()> openNetdiskSession = {};
 };
 
 } // namespace kolvenar

@@ -1,5 +1,6 @@
 # Every host of the memory runs on 127.0.0.1: the update file is missing (HEAD 404),
-# every other request gets a small 115 answer. Prints its port.
+# every other request gets a small 115 answer. Prints its port; the path of each GET and
+# POST goes to the file named by the first argument, if any.
 import http.server, sys, json
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -13,6 +14,8 @@ class H(http.server.BaseHTTPRequestHandler):
     def do_HEAD(self):
         self.send_response(404); self.send_header("Content-Length", "0"); self.end_headers()
     def do_GET(self):
+        if len(sys.argv) > 1:
+            with open(sys.argv[1], "a") as log: log.write(self.path + "\n")
         self.answer(json.dumps({"State": True, "FileName": "a.rar", "DownloadUrl": [{"Url": "http://127.0.0.1:9/f/1.rar"}]}).encode())
     def do_POST(self):
         n = int(self.headers.get("Content-Length", "0")); self.rfile.read(n); self.do_GET()

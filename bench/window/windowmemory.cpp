@@ -7,7 +7,7 @@
 //   quit            "退出程序" while a 115 request waits: the time until the event loop returns
 // It prints the resident memory before, at the peak and after, in MiB, or the time in ms.
 // Every host points at a loopback server of its own; run on the offscreen platform.
-#include "fakes.h"
+#include "tests/fakes/qtfakes.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/qt/qtclipboard.h"

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "platform/net/helperhttpclient.h"
 
+#include "platform/net/helperframes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -24,34 +26,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The helper's one line: "head ERROR STATUS\n". Longer is not a helper's answer.
-constexpr std::size_t kMaxAnswerBytes = 64;
+/// What the window reads of the helper at a time.
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 template <typename Number> bool ParseNumber(std::string_view text, Number& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-/// The outcome in the helper's line, or Other when the line is not one.
-HttpResponse ParseAnswer(std::string_view line)
-{
-    HttpResponse response;
-    response.error = HttpError::Other;
-    if (!line.starts_with("head ") || !line.ends_with('\n'))
-        return response;
-    line.remove_prefix(5);
-    line.remove_suffix(1);
-    const std::size_t space = line.find(' ');
-    int error = 0;
-    long status = 0;
-    if (space == std::string_view::npos || !ParseNumber(line.substr(0, space), error) ||
-        !ParseNumber(line.substr(space + 1), status) || error < 0 ||
-        error > static_cast<int>(HttpError::Other) || status < 0 || status > 999)
-        return response;
-    response.error = static_cast<HttpError>(error);
-    response.status = status;
-    return response;
 }
 
 /// How long the helper may run in all: the request's bounds and the allowance for its
@@ -76,36 +57,43 @@ public:
     {
         HttpResponse response;
         response.error = HttpError::Other;
-        if (request.method != "HEAD")
-            return response;
         if (stopped(request)) {
             response.error = HttpError::Aborted;
             return response;
         }
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
+        const std::optional<std::string> frame = EncodeHelperRequest(request);
+        if (!frame)
             return response;
-        const pid_t child = spawn(request, pipe[1]);
-        ::close(pipe[1]);
+        // A socket rather than a pipe: a helper gone before it read the request must not
+        // end the window with SIGPIPE (sends here say MSG_NOSIGNAL).
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+            return response;
+        const pid_t child = spawn(sockets[1]);
+        ::close(sockets[1]);
         if (child < 0) {
-            ::close(pipe[0]);
+            ::close(sockets[0]);
             if (stopped(request))
                 response.error = HttpError::Aborted;
             return response;
         }
         std::string answer;
-        const HttpError ended = readAnswer(request, pipe[0], answer);
-        ::close(pipe[0]);
+        const HttpError ended = exchange(request, sockets[0], *frame, answer);
+        ::close(sockets[0]);
         reap(child);
         if (ended != HttpError::None) {
             response.error = ended;
             return response;
         }
-        response = ParseAnswer(answer);
-        // Killed by an abort at the same moment: the broken line is the abort's.
-        if (response.error == HttpError::Other && stopped(request))
-            response.error = HttpError::Aborted;
-        return response;
+        std::optional<HttpResponse> decoded =
+            DecodeHelperResponse(std::move(answer), HelperBodyBound(request));
+        if (!decoded) {
+            // Killed by an abort at the same moment: the broken frame is the abort's.
+            if (stopped(request))
+                response.error = HttpError::Aborted;
+            return response;
+        }
+        return std::move(*decoded);
     }
 
     void abortTransfers() override
@@ -123,73 +111,91 @@ private:
         return m_aborted || (request.cancel && request.cancel->load());
     }
 
-    /// Starts the helper with its standard output on `out`; -1 when it cannot be started.
-    pid_t spawn(const HttpRequest& request, int out)
+    /// Starts the helper with its standard input and output on `socket`; -1 when it
+    /// cannot be started.
+    pid_t spawn(int socket)
     {
-        const std::vector<std::string> values = {
-            m_program,
-            kHeadRequestHelperOption,
-            std::to_string(::getpid()),
-            request.url,
-            std::to_string(request.connectTimeout.count()),
-            std::to_string(request.sendTimeout.count()),
-            std::to_string(request.receiveTimeout.count()),
-            std::to_string(request.totalTimeout.count()),
-            std::to_string(request.maxRedirects),
-            request.useEnvironmentProxy ? "1" : "0",
-        };
+        // Below 3 it would be closed, or kept without being duplicated, in the helper.
+        int own = -1;
+        if (socket < 3) {
+            own = ::fcntl(socket, F_DUPFD_CLOEXEC, 3);
+            if (own < 0)
+                return -1;
+            socket = own;
+        }
+        const std::vector<std::string> values = {m_program, kRequestHelperOption,
+                                                 std::to_string(::getpid())};
         std::vector<char*> argv;
         for (const std::string& value : values)
             argv.push_back(const_cast<char*>(value.c_str()));
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        if (posix_spawn_file_actions_init(&actions) != 0)
-            return -1;
-        // Nothing of this process but the pipe goes to the helper (stderr stays, for its
-        // notes): no socket or file the window holds.
-        const bool prepared =
-            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, out, 1) == 0 &&
-            posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
         pid_t child = -1;
-        const std::lock_guard lock(m_mutex);
-        if (prepared && !m_aborted &&
-            posix_spawn(&child, m_program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
-            m_children.push_back(child);
-        else
-            child = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        posix_spawn_file_actions_t actions;
+        if (posix_spawn_file_actions_init(&actions) == 0) {
+            // Nothing of this process but the socket goes to the helper (stderr stays, for
+            // its notes): no socket or file the window holds.
+            const bool prepared = posix_spawn_file_actions_adddup2(&actions, socket, 0) == 0 &&
+                                  posix_spawn_file_actions_adddup2(&actions, socket, 1) == 0 &&
+                                  posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+            const std::lock_guard lock(m_mutex);
+            if (prepared && !m_aborted &&
+                posix_spawn(&child, m_program.c_str(), &actions, nullptr, argv.data(), environ) ==
+                    0)
+                m_children.push_back(child);
+            else
+                child = -1;
+            posix_spawn_file_actions_destroy(&actions);
+        }
+        if (own >= 0)
+            ::close(own);
         return child;
     }
 
-    /// Reads the helper's line until it ends it; kills the helper when the bound runs out
-    /// (Timeout) or the request is called off (Aborted).
-    HttpError readAnswer(const HttpRequest& request, int in, std::string& answer)
+    /// Sends the request and reads the answer until the helper ends it; kills the helper
+    /// when the bound runs out (Timeout), the request is called off (Aborted) or the
+    /// answer grows past any frame's size (Other).
+    HttpError exchange(const HttpRequest& request, int socket, std::string_view out,
+                       std::string& answer)
     {
         const std::optional<std::chrono::milliseconds> bound = HelperBound(request);
         const Clock::time_point deadline = bound ? Clock::now() + *bound : Clock::time_point::max();
+        bool sending = true;
         for (;;) {
             if (stopped(request))
                 return HttpError::Aborted;
             if (Clock::now() >= deadline)
                 return HttpError::Timeout;
+            if (sending && out.empty()) {
+                ::shutdown(socket, SHUT_WR); // the helper reads to the end of its input
+                sending = false;
+            }
             // In slices, so that a cancel flag set elsewhere is seen soon.
-            pollfd wait{in, POLLIN, 0};
+            pollfd wait{socket, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
             if (::poll(&wait, 1, 100) < 0 && errno != EINTR)
                 return HttpError::Other;
             if (wait.revents == 0)
                 continue;
-            char buffer[kMaxAnswerBytes];
-            const ssize_t got = ::read(in, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
+            if (sending && (wait.revents & (POLLOUT | POLLERR | POLLHUP))) {
+                const ssize_t sent =
+                    ::send(socket, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (sent > 0)
+                    out.remove_prefix(static_cast<std::size_t>(sent));
+                else if (sent < 0 && errno != EINTR && errno != EAGAIN)
+                    sending = false; // gone before it read it all: what it wrote tells
+            }
+            if (!(wait.revents & (POLLIN | POLLERR | POLLHUP)))
+                continue;
+            const std::size_t had = answer.size();
+            if (had >= kMaxHelperFrameBytes)
+                return HttpError::Other; // no helper's answer is this long
+            answer.resize(had + std::min(kReadPiece, kMaxHelperFrameBytes - had));
+            const ssize_t got =
+                ::recv(socket, answer.data() + had, answer.size() - had, MSG_DONTWAIT);
+            answer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0)
                 return HttpError::None;
-            answer.append(buffer, static_cast<std::size_t>(got));
-            if (answer.size() > kMaxAnswerBytes) {
-                answer.clear(); // not a helper's line
-                return HttpError::None;
-            }
         }
     }
 
@@ -220,6 +226,40 @@ std::optional<long long> ParseValue(const char* text)
     return value;
 }
 
+/// The request frame on standard input, read to its end; nothing when it is too long or
+/// the input broke.
+std::optional<std::string> ReadRequestFrame()
+{
+    std::string frame;
+    for (;;) {
+        const std::size_t had = frame.size();
+        if (had > kMaxHelperFrameBytes)
+            return std::nullopt;
+        frame.resize(had + kReadPiece);
+        const ssize_t got = ::read(0, frame.data() + had, kReadPiece);
+        frame.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return frame;
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<HttpClient> OpenHelperProcessClient(std::string program)
@@ -227,43 +267,26 @@ std::unique_ptr<HttpClient> OpenHelperProcessClient(std::string program)
     return std::make_unique<HelperProcessClient>(std::move(program));
 }
 
-int RunHeadRequestHelper(int argc, const char* const* arguments, const std::string& userAgent)
+int RunRequestHelper(int argc, const char* const* arguments, const std::string& userAgent)
 {
-    if (argc != 8)
+    if (argc != 1)
         return 2;
     // Ends with the thread that started it; one whose starter is already gone ends now.
     const std::optional<long long> parent = ParseValue(arguments[0]);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!parent || ::getppid() != *parent)
         return 2;
-    HttpRequest request;
-    request.method = "HEAD";
-    request.url = arguments[1];
-    const std::optional<long long> connect = ParseValue(arguments[2]);
-    const std::optional<long long> send = ParseValue(arguments[3]);
-    const std::optional<long long> receive = ParseValue(arguments[4]);
-    const std::optional<long long> total = ParseValue(arguments[5]);
-    const std::optional<long long> redirects = ParseValue(arguments[6]);
-    const std::string_view proxy = arguments[7];
-    constexpr long long kMaxMs = 24LL * 3600 * 1000;
-    for (const std::optional<long long>& ms : {connect, send, receive, total}) {
-        if (!ms || *ms < 0 || *ms > kMaxMs)
-            return 2;
-    }
-    if (!redirects || *redirects < 0 || *redirects > 50 || (proxy != "0" && proxy != "1"))
+    const std::optional<std::string> frame = ReadRequestFrame();
+    std::optional<HttpRequest> request =
+        frame ? DecodeHelperRequest(*frame) : std::optional<HttpRequest>();
+    if (!request)
         return 2;
-    request.connectTimeout = std::chrono::milliseconds(*connect);
-    request.sendTimeout = std::chrono::milliseconds(*send);
-    request.receiveTimeout = std::chrono::milliseconds(*receive);
-    request.totalTimeout = std::chrono::milliseconds(*total);
-    request.maxRedirects = static_cast<int>(*redirects);
-    request.useEnvironmentProxy = proxy == "1";
     HttpResponse response;
     response.error = HttpError::NoSession;
     if (const std::unique_ptr<HttpClient> client = OpenHttpSession(userAgent))
-        response = client->perform(request);
-    std::printf("head %d %ld\n", static_cast<int>(response.error), response.status);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+        response = client->perform(*request);
+    request.reset();
+    return WriteAll(1, EncodeHelperResponse(std::move(response))) ? 0 : 1;
 }
 
 } // namespace kolvenar::net

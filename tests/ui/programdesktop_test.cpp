@@ -130,6 +130,82 @@ TEST(ProgramOnADesktop, AWindowStartedMinimisedStillAsksForUpdates)
     EXPECT_EQ(VisibleWindows("Kolvenar 1.3"), "") << "the window was shown after all";
 }
 
+/// Whether the process maps a file whose path holds `name`.
+bool Maps(qint64 pid, const char* name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) &&
+           maps.readAll().toStdString().find(name) != std::string::npos;
+}
+
+/// Whether any thread of the process has a child (a request's helper).
+bool HasChildren(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// A 115 request is made by a helper process of the program too: its answer (a refusal,
+// whose message box "Kolvenar错误" shows that it came back) is read, and the window never maps libcurl
+// or its TLS library.
+TEST(ProgramOnADesktop, MakesA115RequestInAHelperWithoutMappingLibcurl)
+{
+    const test::DesktopSession desktop;
+    if (!desktop.failure().empty())
+        GTEST_SKIP() << desktop.failure();
+    test::ScriptedHttpServer server([](const std::string& request, int) {
+        if (request.starts_with("HEAD "))
+            return std::vector<test::ServerStep>{{test::ScriptedHttpServer::answer(404, "")}};
+        return std::vector<test::ServerStep>{{test::ScriptedHttpServer::answer(
+            200, R"({"State":false,"Message":"refused"})", "Content-Type: text/plain\r\n")}};
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("kolvenar.conf"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string host = server.hostPort();
+    file.write(("[General]\nprobeTarget=127.0.0.1\nupdateHost=" + host + "\nshare115Host=" + host +
+                "\nshare115AltHost=" + host + "\napi115Host=" + host +
+                "\nnamiHost=127.0.0.1:9\nmakerSite=http://127.0.0.1:9\n")
+                   .c_str());
+    file.close();
+    DesktopProgram program(desktop, host, {}, {}, settings);
+    std::string window;
+    ASSERT_TRUE(program.waitUntil([&] {
+        window = VisibleWindows("Kolvenar 1.3");
+        return !window.empty();
+    })) << program.errors();
+    window.erase(window.find('\n'));
+    const auto asked115 = [&] {
+        for (const std::string& request : server.requests()) {
+            if (request.find("ac=get_pick_code_info") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    // The code typed into the 115 box, then "提取电信地址" clicked.
+    test::RunAndRead({"xdotool", "windowactivate", "--sync", window, "mousemove", "--window",
+                      window, "300", "233", "click", "1", "key", "End", "type", "f8b8306197"});
+    test::RunAndRead(
+        {"xdotool", "mousemove", "--window", window, "360", "233", "sleep", "0.3", "click", "1"});
+    ASSERT_TRUE(program.waitUntil(asked115)) << "no 115 request\n" << program.errors();
+    EXPECT_TRUE(program.waitUntil([] { return !VisibleWindows("Kolvenar错误").empty(); }))
+        << "no message box of the answer\n"
+        << program.errors();
+    const qint64 pid = program.process().processId();
+    EXPECT_TRUE(program.waitUntil([&] { return !HasChildren(pid); }));
+    EXPECT_TRUE(Maps(pid, "libQt6Core")) << "no map of the window read";
+    EXPECT_FALSE(Maps(pid, "libcurl"));
+    EXPECT_FALSE(Maps(pid, "libssl"));
+    EXPECT_EQ(program.process().state(), QProcess::Running) << program.errors();
+}
+
 TEST(ProgramOnADesktop, WithoutAUsableLibcurlTheWindowSaysSo)
 {
     const test::DesktopSession desktop;

@@ -13,21 +13,6 @@ namespace {
 constexpr LinkFormat kFormats[] = {LinkFormat::Thunder, LinkFormat::FlashGet, LinkFormat::QQ,
                                    LinkFormat::RayFile};
 
-std::u16string& Box(AddressBoard& board, LinkFormat format)
-{
-    switch (format) {
-    case LinkFormat::Thunder:
-        return board.text2;
-    case LinkFormat::FlashGet:
-        return board.text3;
-    case LinkFormat::QQ:
-        return board.text4;
-    case LinkFormat::RayFile:
-        break;
-    }
-    return board.text5;
-}
-
 /// Writes the link boxes other than `source` from `address`. An empty address (a link
 /// that could not be unwrapped) empties them: links of nothing would only mislead.
 void EncodeOthers(AddressBoard& board, const std::u16string& address, const LinkFormat* source,
@@ -39,13 +24,13 @@ void EncodeOthers(AddressBoard& board, const std::u16string& address, const Link
     for (LinkFormat format : kFormats) {
         if (source && format == *source)
             continue;
-        Box(board, format) = std::move(links[static_cast<size_t>(format)]);
+        LinkBoxOf(board, format) = std::move(links[static_cast<size_t>(format)]);
     }
 }
 
 void ConvertFrom(AddressBoard& board, LinkFormat format, const CodePage& codePage)
 {
-    const std::u16string& source = Box(board, format);
+    const std::u16string& source = LinkBoxOf(board, format);
     if (source.empty())
         return;
     LinksOfLink built =
@@ -54,7 +39,7 @@ void ConvertFrom(AddressBoard& board, LinkFormat format, const CodePage& codePag
     board.text1Encoding = built.address.encoding;
     for (LinkFormat other : kFormats)
         if (other != format)
-            Box(board, other) = std::move(built.links[static_cast<size_t>(other)]);
+            LinkBoxOf(board, other) = std::move(built.links[static_cast<size_t>(other)]);
 }
 
 } // namespace
@@ -88,13 +73,13 @@ void RunConversionCycle(AddressBoard& board, std::u16string_view clipboard,
         LinkFormat format;
         if (clipboard.size() <= kMaxLinkText && RecognizeLink(clipboard, format)) {
             // The box receives the clipboard text as it stands, white space included.
-            Box(board, format) = std::u16string(clipboard);
+            LinkBoxOf(board, format) = std::u16string(clipboard);
             ConvertFrom(board, format, codePage);
             return;
         }
     } else {
         for (LinkFormat format : kFormats) {
-            const std::u16string& box = Box(board, format);
+            const std::u16string& box = LinkBoxOf(board, format);
             if (box.size() <= kMaxLinkText && IsLink(format, box)) {
                 ConvertFrom(board, format, codePage);
                 return;
@@ -149,7 +134,7 @@ bool PlaceHandedText(AddressBoard& board, std::u16string_view text, const CodePa
 {
     LinkFormat format;
     if (RecognizeLink(text, format)) {
-        Box(board, format) = std::u16string(text);
+        LinkBoxOf(board, format) = std::u16string(text);
         ConvertFrom(board, format, codePage);
         return true;
     }

@@ -30,6 +30,22 @@ struct AddressBoard {
     bool operator==(const AddressBoard&) const = default;
 };
 
+/// The box that holds `format`'s links (Text2 ... Text5), of a board or of a const board.
+template <typename Board> auto& LinkBoxOf(Board& board, LinkFormat format)
+{
+    switch (format) {
+    case LinkFormat::Thunder:
+        return board.text2;
+    case LinkFormat::FlashGet:
+        return board.text3;
+    case LinkFormat::QQ:
+        return board.text4;
+    case LinkFormat::RayFile:
+        break;
+    }
+    return board.text5;
+}
+
 /// Text longer than this (in UTF-16 units) on the clipboard or in a box is not a link nor an
 /// address: no real one comes near, and a box that took such a text would cost the window
 /// gigabytes.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "core/filenames.h"
 
-#include "text/utf8.h"
-#include "text/asciitext.h"
 #include "platform/codepage.h"
+#include "text/asciitext.h"
+#include "text/utf8.h"
 
 #include <cctype>
 #include <optional>
@@ -12,29 +12,6 @@
 namespace kolvenar {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -106,7 +83,7 @@ std::optional<std::string> ExtendedValue(std::string_view value)
         return std::nullopt;
     const std::string_view charset = value.substr(0, first);
     const std::string bytes = PercentDecode(value.substr(second + 1));
-    if (EqualsIgnoringCase(charset, "UTF-8")) {
+    if (EqualsIgnoringAsciiCase(charset, "UTF-8")) {
         if (!IsValidUtf8(bytes))
             return std::nullopt;
         return bytes;
@@ -131,8 +108,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = HexDigitValue(text[i + 1]);
+            const int low = HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;
@@ -155,14 +132,14 @@ std::string ContentDispositionName(std::string_view header, const CodePage& code
 {
     const std::vector<Parameter> parameters = Parameters(header);
     for (const Parameter& parameter : parameters) {
-        if (EqualsIgnoringCase(parameter.name, "filename*")) {
+        if (EqualsIgnoringAsciiCase(parameter.name, "filename*")) {
             if (std::optional<std::string> name = ExtendedValue(parameter.value);
                 name && !name->empty())
                 return *name;
         }
     }
     for (const Parameter& parameter : parameters) {
-        if (EqualsIgnoringCase(parameter.name, "filename") && !parameter.value.empty())
+        if (EqualsIgnoringAsciiCase(parameter.name, "filename") && !parameter.value.empty())
             return BytesAsUtf8(parameter.value, codePage);
     }
     return {};

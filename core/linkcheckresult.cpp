@@ -3,6 +3,7 @@
 
 #include "core/filenames.h"
 #include "platform/httpclient.h"
+#include "text/asciitext.h"
 #include "text/translate.h"
 
 #include <array>
@@ -13,24 +14,12 @@ namespace kolvenar {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 /// The value of the last header of that name; null when there is none.
 const std::string* Header(const net::HttpResponse& answer, std::string_view name)
 {
     const std::string* found = nullptr;
     for (const net::HttpHeader& header : answer.headers) {
-        if (EqualsIgnoringCase(header.name, name))
+        if (EqualsIgnoringAsciiCase(header.name, name))
             found = &header.value;
     }
     return found;
@@ -68,7 +57,7 @@ bool AcceptsByteRanges(const std::string* value)
             unit.remove_prefix(1);
         while (!unit.empty() && unit.back() == ' ')
             unit.remove_suffix(1);
-        if (EqualsIgnoringCase(unit, "bytes"))
+        if (EqualsIgnoringAsciiCase(unit, "bytes"))
             return true;
         if (comma == std::string_view::npos)
             break;

@@ -12,21 +12,6 @@ namespace kolvenar {
 
 namespace {
 
-const std::u16string& LinkBox(const AddressBoard& board, LinkFormat format)
-{
-    switch (format) {
-    case LinkFormat::Thunder:
-        return board.text2;
-    case LinkFormat::FlashGet:
-        return board.text3;
-    case LinkFormat::QQ:
-        return board.text4;
-    case LinkFormat::RayFile:
-        break;
-    }
-    return board.text5;
-}
-
 QString ActionId(NotificationAction action)
 {
     switch (action) {
@@ -55,7 +40,7 @@ WatchOutcome WatchOutcomeOf(std::u16string_view clipboard, const AddressBoard& a
     LinkFormat format;
     // Converted by the watch: the clipboard's link stands in its box, its address in Text1.
     if (after.monitoring && clipboard.size() <= kMaxLinkText && RecognizeLink(clipboard, format) &&
-        LinkBox(after, format) == clipboard && !after.text1.empty()) {
+        LinkBoxOf(after, format) == clipboard && !after.text1.empty()) {
         outcome.kind = WatchOutcome::Kind::ConvertedOne;
         outcome.format = format;
         outcome.address = after.text1;

@@ -2,25 +2,15 @@
 #include "platform/net/urlcanonicalize.h"
 
 #include "platform/codepage.h"
+#include "text/asciitext.h"
 
 namespace kolvenar {
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool startsEscape(std::string_view url, size_t at)
 {
-    return at + 2 < url.size() && url[at] == '%' && hexValue(url[at + 1]) >= 0 &&
-           hexValue(url[at + 2]) >= 0;
+    return at + 2 < url.size() && url[at] == '%' && HexDigitValue(url[at + 1]) >= 0 &&
+           HexDigitValue(url[at + 2]) >= 0;
 }
 
 bool isUnsafe(unsigned char c)
@@ -49,7 +39,7 @@ std::string unescape(std::string_view url)
     out.reserve(url.size());
     for (size_t i = 0; i < url.size(); ++i) {
         if (startsEscape(url, i)) {
-            const int value = hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]);
+            const int value = HexDigitValue(url[i + 1]) * 16 + HexDigitValue(url[i + 2]);
             // A NUL would cut the address short wherever it goes next.
             if (value != 0) {
                 out.push_back(static_cast<char>(value));

@@ -203,7 +203,13 @@ int RunWindow(int argc, char** argv)
                 return;
             }
             const bool wasShown = ready->isVisible();
-            if (!TakeHandedMessage(*ready, kind, payload))
+            const HandedMessageTargets targets{
+                [ready](const QString& text) { return ready->takeHandedText(text); },
+                [ready](const QString& link) { ready->handOffLink(link); },
+                [ready](const QString& links, const QString& title, const QString& url) {
+                    ready->batchOffer()->openViewWith(links, title, url);
+                }};
+            if (!TakeHandedMessage(targets, kind, payload))
                 return;
             if (kind == instance::MessageKind::Batch) {
                 ActivateForLaunch(*ready, handed, wasShown);

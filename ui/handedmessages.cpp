@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "ui/handedmessages.h"
 
-#include "ui/batchoffer.h"
-#include "ui/form1.h"
-
 #include <QString>
 #include <QStringList>
 
 namespace kolvenar {
 
-bool TakeHandedMessage(Form1& window, instance::MessageKind kind, const QByteArray& payload)
+bool TakeHandedMessage(const HandedMessageTargets& window, instance::MessageKind kind,
+                       const QByteArray& payload)
 {
     switch (kind) {
     case instance::MessageKind::Text:
-        return window.takeHandedText(QString::fromUtf8(payload));
+        return window.takeText(QString::fromUtf8(payload));
     case instance::MessageKind::Download:
         if (payload.isEmpty())
             return false;
@@ -27,9 +25,8 @@ bool TakeHandedMessage(Form1& window, instance::MessageKind kind, const QByteArr
         QStringList links;
         for (const std::string& link : batch->links)
             links << QString::fromStdString(link);
-        window.batchOffer()->openViewWith(links.join(QLatin1Char('\n')),
-                                          QString::fromStdString(batch->title),
-                                          QString::fromStdString(batch->url));
+        window.openBatch(links.join(QLatin1Char('\n')), QString::fromStdString(batch->title),
+                         QString::fromStdString(batch->url));
         return true;
     }
     }

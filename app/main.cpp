@@ -87,9 +87,11 @@ void PrintBatch(const Form1& form)
     if (!view)
         return;
     std::printf("BatchTitle=%s\n", view->windowTitle().toUtf8().constData());
-    for (const BatchEntry& entry : view->entries())
-        std::printf("BatchLink=%s\n",
-                    QString::fromStdU16String(entry.link.text).toUtf8().constData());
+    const BatchRows& rows = view->entries();
+    for (size_t row = 0; row < rows.size(); ++row)
+        std::printf(
+            "BatchLink=%s\n",
+            QString::fromStdU16String(std::u16string(rows.linkOf(row))).toUtf8().constData());
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -20,7 +22,7 @@ namespace {
 /// to be kept free of duplicates.
 class RowIndex {
 public:
-    explicit RowIndex(const std::vector<BatchEntry>& rows) : m_rows(rows) {}
+    explicit RowIndex(const BatchRows& rows) : m_rows(rows) {}
 
     /// True when no row before holds `text`; the next row is then taken to hold it.
     bool insert(std::u16string_view text)
@@ -35,7 +37,7 @@ public:
                 ++m_count;
                 return true;
             }
-            if (slot.hash == hash && m_rows[slot.row - 1].link.text == text)
+            if (slot.hash == hash && m_rows.linkOf(slot.row - 1) == text)
                 return false;
         }
     }
@@ -60,7 +62,7 @@ private:
         }
     }
 
-    const std::vector<BatchEntry>& m_rows;
+    const BatchRows& m_rows;
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
@@ -103,18 +105,142 @@ size_t CountLinksInPlace(std::u16string_view text)
 
 } // namespace
 
-std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage)
+BatchRowView BatchRows::operator[](size_t row) const
 {
-    std::vector<BatchEntry> entries;
-    RowIndex seen(entries);
+    return {{linkOf(row), formatOf(row)}, addressOf(row)};
+}
+
+std::u16string_view BatchRows::viewOf(const Span& span) const
+{
+    return (span.inText ? m_text : std::u16string_view(m_own)).substr(span.start, span.length);
+}
+
+std::u16string_view BatchRows::linkOf(size_t row) const
+{
+    return viewOf(m_rows[row].link);
+}
+
+std::optional<LinkFormat> BatchRows::formatOf(size_t row) const
+{
+    const std::int8_t format = m_rows[row].format;
+    return format < 0 ? std::nullopt : std::optional(static_cast<LinkFormat>(format));
+}
+
+std::u16string_view BatchRows::addressOf(size_t row) const
+{
+    return viewOf(m_rows[row].address);
+}
+
+void BatchRows::reorder(const std::vector<size_t>& order)
+{
+    std::vector<Row> rows;
+    rows.reserve(order.size());
+    for (size_t old : order)
+        rows.push_back(m_rows[old]);
+    m_rows = std::move(rows);
+}
+
+std::optional<BatchRows::Span> BatchRows::place(std::u16string_view piece)
+{
+    constexpr size_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (piece.empty())
+        return Span{};
+    if (piece.data() >= m_text.data() &&
+        piece.data() + piece.size() <= m_text.data() + m_text.size()) {
+        const auto start = static_cast<size_t>(piece.data() - m_text.data());
+        if (start + piece.size() <= kMax)
+            return Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(piece.size()),
+                        true};
+    }
+    if (m_own.size() + piece.size() > kMax)
+        return std::nullopt;
+    const Span span{static_cast<std::uint32_t>(m_own.size()),
+                    static_cast<std::uint32_t>(piece.size()), false};
+    m_own += piece;
+    return span;
+}
+
+BatchRows ResolveRows(std::u16string_view text, std::shared_ptr<const void> owner,
+                      const CodePage& codePage)
+{
+    BatchRows rows;
+    rows.m_owner = std::move(owner);
+    rows.m_text = text;
+    RowIndex seen(rows);
     LinkScanner scanner(text);
     while (std::optional<FoundLinkView> found = scanner.next()) {
         if (!seen.insert(found->text))
             continue;
-        std::u16string address = RealAddressOf(found->text, found->format, codePage);
-        entries.push_back({{std::u16string(found->text), found->format}, std::move(address)});
+        const std::optional<BatchRows::Span> link = rows.place(found->text);
+        if (!link)
+            break; // beyond four thousand million characters: the rows so far
+        rows.m_rows.push_back(
+            {*link,
+             {},
+             static_cast<std::int8_t>(found->format ? static_cast<int>(*found->format) : -1)});
+        const std::u16string address = RealAddressOf(found->text, found->format, codePage);
+        // A real address stands for itself: its row views the link's own characters.
+        std::optional<BatchRows::Span> addressSpan =
+            address == found->text && link->inText ? link : rows.place(address);
+        if (!addressSpan) {
+            rows.m_rows.pop_back();
+            break;
+        }
+        rows.m_rows.back().address = *addressSpan;
     }
+    // Not shrunk to fit: the copy would raise the peak it is meant to lower.
+    return rows;
+}
+
+std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage)
+{
+    const BatchRows rows = ResolveRows(text, nullptr, codePage);
+    std::vector<BatchEntry> entries;
+    entries.reserve(rows.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        entries.push_back({{std::u16string(rows.linkOf(row)), rows.formatOf(row)},
+                           std::u16string(rows.addressOf(row))});
     return entries;
+}
+
+namespace {
+
+template <typename Rows, typename AddressOf>
+std::vector<std::u16string> AddressesOnce(const Rows& rows, AddressOf addressOf)
+{
+    // A page offers the same file as several links; it is fetched once.
+    std::vector<std::u16string> addresses;
+    SeenTexts seen;
+    for (const auto& row : rows) {
+        const std::u16string_view address = addressOf(row);
+        if (!address.empty() && seen.insert(address))
+            addresses.emplace_back(address);
+    }
+    return addresses;
+}
+
+} // namespace
+
+std::vector<std::u16string> BatchAddresses(const BatchRows& rows)
+{
+    std::vector<size_t> all(rows.size());
+    std::iota(all.begin(), all.end(), size_t{0});
+    return BatchAddresses(rows, all);
+}
+
+std::vector<std::u16string> BatchAddresses(const BatchRows& rows, const std::vector<size_t>& chosen)
+{
+    return AddressesOnce(chosen, [&](size_t row) { return rows.addressOf(row); });
+}
+
+std::vector<std::u16string> BatchLinks(const BatchRows& rows, std::optional<LinkFormat> format)
+{
+    std::vector<std::u16string> links;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows.formatOf(row) == format)
+            links.emplace_back(rows.linkOf(row));
+    }
+    return links;
 }
 
 std::vector<std::u16string> BatchAddresses(const std::vector<BatchEntry>& entries)

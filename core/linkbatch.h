@@ -4,6 +4,8 @@
 #include "core/linkfinder.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,70 @@ struct BatchEntry {
 
 /// Every link and address of `text`, each once, in order, with its real address.
 std::vector<BatchEntry> ResolveLinks(std::u16string_view text, const CodePage& codePage);
+
+/// One row of a batch as views into its rows' buffers: valid while the rows are.
+struct BatchRowView {
+    struct {
+        std::u16string_view text;
+        std::optional<LinkFormat> format; // nothing: a real address
+    } link;
+    std::u16string_view address; // empty: the link cannot be decoded
+};
+
+/// The rows of a batch without an allocation of their own: each row's link and address
+/// are spans into the batch's text (kept alive through its owner) or into one buffer of
+/// the decoded addresses, so 100,000 links cost a few words each, not two strings.
+class BatchRows {
+public:
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    BatchRowView operator[](size_t row) const;
+    BatchRowView back() const { return (*this)[m_rows.size() - 1]; }
+
+    std::u16string_view linkOf(size_t row) const;
+    std::optional<LinkFormat> formatOf(size_t row) const;
+    std::u16string_view addressOf(size_t row) const;
+
+    /// The rows in `order` (old rows, in their new places; a row left out is dropped).
+    void reorder(const std::vector<size_t>& order);
+
+private:
+    friend BatchRows ResolveRows(std::u16string_view, std::shared_ptr<const void>, const CodePage&);
+
+    struct Span {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+        bool inText = false; // else in m_own
+    };
+    struct Row {
+        Span link;
+        Span address;
+        std::int8_t format = -1; // -1: a real address
+    };
+
+    std::u16string_view viewOf(const Span& span) const;
+    /// Where `piece` stands: in the text when it lies there, else appended to m_own.
+    /// Nothing when the buffer's offsets would run out.
+    std::optional<Span> place(std::u16string_view piece);
+
+    std::shared_ptr<const void> m_owner; // holds the memory m_text lies in
+    std::u16string_view m_text;
+    std::u16string m_own; // decoded addresses, and links the scanner had to rewrite
+    std::vector<Row> m_rows;
+};
+
+/// The rows of `text` as ResolveLinks finds them. `owner` holds the memory `text` lies in
+/// for as long as the rows live (nothing: `text` outlives them).
+BatchRows ResolveRows(std::u16string_view text, std::shared_ptr<const void> owner,
+                      const CodePage& codePage);
+
+/// The real addresses of rows, each once, in order; rows that cannot be decoded give
+/// none. `chosen`: only those rows, in that order.
+std::vector<std::u16string> BatchAddresses(const BatchRows& rows);
+std::vector<std::u16string> BatchAddresses(const BatchRows& rows,
+                                           const std::vector<size_t>& chosen);
+/// The links of one format (nothing: the plain addresses), in order.
+std::vector<std::u16string> BatchLinks(const BatchRows& rows, std::optional<LinkFormat> format);
 
 /// The real addresses of a batch, each once, in order; links that cannot be decoded
 /// give none.

@@ -22,7 +22,7 @@ int StateRank(std::optional<LinkState> state)
 
 BatchListModel::BatchListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void BatchListModel::setEntries(std::vector<BatchEntry> entries)
+void BatchListModel::setEntries(BatchRows entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
@@ -96,20 +96,17 @@ void BatchListModel::reorder(const std::vector<size_t>& order)
         after.push_back(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
     changePersistentIndexList(before, after);
 
-    std::vector<BatchEntry> entries;
     std::vector<Checked> checked;
     std::vector<std::uint32_t> ids;
-    entries.reserve(order.size());
     ids.reserve(order.size());
     if (!m_checked.empty())
         checked.reserve(order.size());
     for (size_t old : order) {
-        entries.push_back(std::move(m_entries[old]));
         ids.push_back(m_ids[old]);
         if (!m_checked.empty())
             checked.push_back(std::move(m_checked[old]));
     }
-    m_entries = std::move(entries);
+    m_entries.reorder(order);
     m_checked = std::move(checked);
     m_ids = std::move(ids);
     indexIds();
@@ -131,18 +128,20 @@ void BatchListModel::sortByState(Qt::SortOrder order)
 void BatchListModel::keepDownloadable()
 {
     beginResetModel();
-    size_t kept = 0;
+    std::vector<size_t> keptRows;
     for (size_t row = 0; row < m_entries.size(); ++row) {
-        if (stateOf(static_cast<int>(row)) != LinkState::Ok)
-            continue;
-        if (kept != row) { // a row moved onto itself would be left empty
-            m_entries[kept] = std::move(m_entries[row]);
-            m_checked[kept] = std::move(m_checked[row]);
-            m_ids[kept] = m_ids[row];
-        }
-        ++kept;
+        if (stateOf(static_cast<int>(row)) == LinkState::Ok)
+            keptRows.push_back(row);
     }
-    m_entries.resize(kept);
+    const size_t kept = keptRows.size();
+    for (size_t at = 0; at < kept; ++at) {
+        const size_t row = keptRows[at];
+        if (at != row) { // a row moved onto itself would be left empty
+            m_checked[at] = std::move(m_checked[row]);
+            m_ids[at] = m_ids[row];
+        }
+    }
+    m_entries.reorder(keptRows);
     m_checked.resize(std::min(kept, m_checked.size()));
     m_ids.resize(kept);
     indexIds();
@@ -202,8 +201,12 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const auto row = static_cast<size_t>(index.row());
-    const BatchEntry& entry = m_entries[row];
+    const BatchRowView entry = m_entries[row];
     const bool undecodable = entry.address.empty();
+    const auto text = [](std::u16string_view view) {
+        return QString(reinterpret_cast<const QChar*>(view.data()),
+                       static_cast<qsizetype>(view.size()));
+    };
     const Checked* checked = checkedOf(row);
     switch (role) {
     case Qt::DisplayRole:
@@ -222,9 +225,9 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const
         case NameColumn:
             return checked ? QString::fromStdString(checked->name) : QString();
         case LinkColumn:
-            return QString::fromStdU16String(entry.link.text);
+            return text(entry.link.text);
         case AddressColumn:
-            return undecodable ? undecodableText() : QString::fromStdU16String(entry.address);
+            return undecodable ? undecodableText() : text(entry.address);
         }
         break;
     case Qt::TextAlignmentRole:

@@ -31,8 +31,8 @@ public:
 
     explicit BatchListModel(QObject* parent = nullptr);
 
-    void setEntries(std::vector<BatchEntry> entries);
-    const std::vector<BatchEntry>& entries() const { return m_entries; }
+    void setEntries(BatchRows entries);
+    const BatchRows& entries() const { return m_entries; }
 
     /// Where the row stood when the entries were set: it names the row however the rows
     /// are sorted or dropped since.
@@ -81,7 +81,7 @@ private:
     void reorder(const std::vector<size_t>& order);
     void indexIds();
 
-    std::vector<BatchEntry> m_entries;
+    BatchRows m_entries;
     std::vector<Checked> m_checked; // by row; empty until the first answer
     std::vector<std::uint32_t> m_ids;
     std::vector<std::int32_t> m_rowOfId; // -1: the row was dropped

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -46,7 +47,7 @@ constexpr std::array<std::optional<LinkFormat>, 5> kFormatChoices = {
 
 /// What the check asks for a row: its real address as its server names it, read in the
 /// encoding of the link's payload (a plain address: UTF-8); nothing for a row without one.
-std::optional<CheckTarget> CheckTargetOf(const BatchEntry& entry, const CodePage& codePage)
+std::optional<CheckTarget> CheckTargetOf(const BatchRowView& entry, const CodePage& codePage)
 {
     if (entry.address.empty())
         return std::nullopt;
@@ -224,7 +225,7 @@ BatchView::BatchView(BatchViewServices services, QWidget* parent)
 
 BatchView::~BatchView() = default;
 
-const std::vector<BatchEntry>& BatchView::entries() const
+const BatchRows& BatchView::entries() const
 {
     return m_model->entries();
 }
@@ -247,25 +248,32 @@ void BatchView::rescan()
     showLinksOf(m_input->toPlainText());
 }
 
-void BatchView::showLinksOf(const QString& text)
+void BatchView::showLinksOf(QString text)
 {
     // The answers of a check stand for the rows it was asked for.
     m_checker->cancel();
     m_progress->setVisible(false);
     m_list->header()->setSortIndicatorShown(false);
-    m_model->setEntries(
-        ResolveLinks(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                         static_cast<size_t>(text.size())),
-                     m_services.codePage));
+    // The rows view the text itself, which they keep: the text is not copied again.
+    auto kept = std::make_shared<const QString>(std::move(text));
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(kept->utf16()),
+                                   static_cast<size_t>(kept->size()));
+    m_model->setEntries(ResolveRows(view, std::move(kept), m_services.codePage));
     m_status->clear();
     updateSummary();
 }
 
 void BatchView::updateSummary()
 {
-    const std::vector<BatchEntry>& all = entries();
-    const auto undecodable = static_cast<qsizetype>(std::count_if(
-        all.begin(), all.end(), [](const BatchEntry& e) { return e.address.empty(); }));
+    const BatchRows& all = entries();
+    qsizetype undecodable = 0;
+    std::array<qsizetype, kFormatChoices.size()> ofChoice{};
+    for (size_t row = 0; row < all.size(); ++row) {
+        undecodable += all.addressOf(row).empty();
+        const std::optional<LinkFormat> format = all.formatOf(row);
+        for (size_t i = 0; i < kFormatChoices.size(); ++i)
+            ofChoice[i] += format == kFormatChoices[i];
+    }
     QString summary = tr("找到 %1 个链接").arg(all.size());
     if (undecodable > 0)
         summary += tr("，其中 %1 个无法解码").arg(undecodable);
@@ -275,10 +283,8 @@ void BatchView::updateSummary()
         QT_TR_NOOP("迅雷链接"), QT_TR_NOOP("快车链接"), QT_TR_NOOP("旋风链接"),
         QT_TR_NOOP("RayFile链接"), QT_TR_NOOP("普通地址")};
     for (size_t i = 0; i < kFormatChoices.size(); ++i) {
-        const auto count = std::count_if(all.begin(), all.end(), [&](const BatchEntry& e) {
-            return e.link.format == kFormatChoices[i];
-        });
-        m_format->setItemText(static_cast<int>(i), tr(kChoiceNames[i]) + tr("（%1）").arg(count));
+        m_format->setItemText(static_cast<int>(i),
+                              tr(kChoiceNames[i]) + tr("（%1）").arg(ofChoice[i]));
     }
     const bool anyAddress = static_cast<qsizetype>(all.size()) > undecodable;
     m_copyAddresses->setEnabled(anyAddress);
@@ -297,9 +303,7 @@ void BatchView::updateSummary()
     m_keepOk->setEnabled(anyAnswer && !running);
     m_sendOk->setEnabled(anyDownloadable && m_aria2 && !m_aria2->running());
     const auto choice = static_cast<size_t>(std::max(0, m_format->currentIndex()));
-    m_copyLinks->setEnabled(std::any_of(all.begin(), all.end(), [&](const BatchEntry& e) {
-        return e.link.format == kFormatChoices[choice];
-    }));
+    m_copyLinks->setEnabled(ofChoice[choice] > 0);
 }
 
 void BatchView::putOnClipboard(const std::vector<std::u16string>& lines, const QString& done)
@@ -334,10 +338,8 @@ void BatchView::copySelectedAddresses()
     std::set<int> chosen;
     for (const QModelIndex& row : rows)
         chosen.insert(row.row());
-    std::vector<BatchEntry> selected;
-    for (int row : chosen)
-        selected.push_back(entries()[static_cast<size_t>(row)]);
-    putOnClipboard(BatchAddresses(selected), tr("已复制 %1 个真实地址到剪贴板"));
+    const std::vector<size_t> selected(chosen.begin(), chosen.end());
+    putOnClipboard(BatchAddresses(entries(), selected), tr("已复制 %1 个真实地址到剪贴板"));
 }
 
 bool BatchView::saveAddresses(const QString& path)
@@ -369,9 +371,9 @@ void BatchView::setKnownName(const std::u16string& link, std::string name)
     m_knownNames[link] = std::move(name);
 }
 
-std::string BatchView::knownName(const BatchEntry& entry) const
+std::string BatchView::knownName(std::u16string_view link) const
 {
-    const auto known = m_knownNames.find(entry.link.text);
+    const auto known = m_knownNames.find(link);
     return known == m_knownNames.end() ? std::string() : known->second;
 }
 
@@ -393,12 +395,12 @@ void BatchView::sendRows(const std::function<bool(int row)>& take)
     // Each saved under its name as the user reads it.
     std::vector<Aria2Download> downloads;
     SeenTexts seen;
-    const std::vector<BatchEntry>& rows = entries();
+    const BatchRows& rows = entries();
     for (size_t row = 0; row < rows.size(); ++row) {
-        const BatchEntry& entry = rows[row];
+        const BatchRowView entry = rows[row];
         if (entry.address.empty() || !take(static_cast<int>(row)))
             continue;
-        std::string name = knownName(entry);
+        std::string name = knownName(entry.link.text);
         if (name.empty())
             name = m_model->serverNameOf(static_cast<int>(row));
         Aria2Download download = SendableDownload(entry.link.text, m_services.codePage, name);

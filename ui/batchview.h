@@ -62,7 +62,7 @@ public:
     /// Lists the links of `text` (the clipboard's, a box's) at once; the input box is
     /// emptied, ready for a text of the user's own.
     void setSourceText(const QString& text);
-    const std::vector<BatchEntry>& entries() const;
+    const BatchRows& entries() const;
 
     /// The real addresses, one a line, onto the clipboard.
     void copyAddresses();
@@ -97,9 +97,9 @@ public:
     void done(int result) override;
 
 private:
-    std::string knownName(const BatchEntry& entry) const;
+    std::string knownName(std::u16string_view link) const;
     void rescan();
-    void showLinksOf(const QString& text);
+    void showLinksOf(QString text);
     void chooseFileAndSave();
     void updateSummary();
     void putOnClipboard(const std::vector<std::u16string>& lines, const QString& done);
@@ -129,7 +129,7 @@ private:
     Aria2BatchSender* m_aria2 = nullptr;
     BatchChecker* m_checker = nullptr;
     QTimer* m_rescanTimer = nullptr;
-    std::map<std::u16string, std::string> m_knownNames; // link → a checked file name
+    std::map<std::u16string, std::string, std::less<>> m_knownNames; // link → a checked file name
     /// The rows (their ids in the model) each target of the check stands for: the rows of
     /// target i are m_targetRows[m_targetStart[i] .. m_targetStart[i + 1]).
     std::vector<std::uint32_t> m_targetRows;

@@ -26,7 +26,7 @@ std::optional<std::string> CommandArguments::value(std::string_view name) const
 }
 
 std::optional<CommandArguments> ParseCommandArguments(std::span<const std::string> args,
-                                                      std::span<const OptionSpec> specs,
+                                                      std::span<const OptionRule> rules,
                                                       std::string& problem)
 {
     CommandArguments parsed;
@@ -47,27 +47,27 @@ std::optional<CommandArguments> ParseCommandArguments(std::span<const std::strin
         }
         const size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& known : specs) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& known : rules) {
             if (known.name == name)
-                spec = &known;
+                rule = &known;
         }
-        if (!spec || !name.starts_with("--")) {
+        if (!rule || !name.starts_with("--")) {
             problem = Fill(KTR("未知的选项 \"%1\""), {name});
             return std::nullopt;
         }
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals != std::string::npos) {
                 problem = Fill(KTR("选项 %1 不带值"), {name});
                 return std::nullopt;
             }
-            parsed.options.push_back({spec->name, {}});
+            parsed.options.push_back({rule->name, {}});
         } else if (equals != std::string::npos) {
-            parsed.options.push_back({spec->name, arg.substr(equals + 1)});
+            parsed.options.push_back({rule->name, arg.substr(equals + 1)});
         } else if (i + 1 < args.size()) {
-            parsed.options.push_back({spec->name, args[++i]});
+            parsed.options.push_back({rule->name, args[++i]});
         } else {
-            problem = std::string(Tr(spec->missingValue));
+            problem = std::string(Tr(rule->missingValue));
             return std::nullopt;
         }
     }

@@ -10,12 +10,12 @@
 namespace kolvenar::cli {
 
 /// An option a command knows: a switch, or one that takes a value.
-struct OptionSpec {
+struct OptionRule {
     /// A switch ("--json").
-    constexpr OptionSpec(std::string_view optionName) : name(optionName) {}
+    constexpr OptionRule(std::string_view optionName) : name(optionName) {}
     /// An option with a value ("--line unicom", "--line=unicom"); `whenMissing` is what the
     /// usage error says when the value is missing.
-    constexpr OptionSpec(std::string_view optionName, std::string_view whenMissing)
+    constexpr OptionRule(std::string_view optionName, std::string_view whenMissing)
         : name(optionName), takesValue(true), missingValue(whenMissing)
     {
     }
@@ -30,7 +30,7 @@ struct OptionSpec {
 /// "-" alone is an operand (standard input), "--help" and "-h" ask for the help.
 struct CommandArguments {
     struct Option {
-        std::string_view name; // as in its OptionSpec
+        std::string_view name; // as in its OptionRule
         std::string value;     // empty for an option without a value
     };
     std::vector<Option> options; // in the order given
@@ -43,9 +43,9 @@ struct CommandArguments {
     std::optional<std::string> value(std::string_view name) const;
 };
 
-/// Reads `args` against `specs`. On a usage error, nothing, and `problem` says what was wrong.
+/// Reads `args` against `rules`. On a usage error, nothing, and `problem` says what was wrong.
 std::optional<CommandArguments> ParseCommandArguments(std::span<const std::string> args,
-                                                      std::span<const OptionSpec> specs,
+                                                      std::span<const OptionRule> rules,
                                                       std::string& problem);
 
 } // namespace kolvenar::cli

@@ -15,13 +15,13 @@ namespace {
 
 // The options of each command: a switch {"--name"}, an option with a value
 // {"--name", KTR_NOOP("what the usage error says when the value is missing")}.
-constexpr OptionSpec kConvertOptions[] = {{"--json"}};
-constexpr OptionSpec kDecodeOptions[] = {{"--uri"}};
-constexpr OptionSpec kExtractOptions[] = {{"--links"}, {"--json"}, {"--uri"}};
-constexpr OptionSpec k115Options[] = {{"--line", KTR_NOOP("--line 需要指定线路")}, {"--verbose"}};
-constexpr OptionSpec kSendOptions[] = {{"--rpc", KTR_NOOP("--rpc 需要一个地址")}, {"--wait"}};
-constexpr OptionSpec kCheckOptions[] = {{"--json"}};
-constexpr OptionSpec kNativeHostOptions[] = {{"--install-user"}, {"--uninstall-user"}};
+constexpr OptionRule kConvertOptions[] = {{"--json"}};
+constexpr OptionRule kDecodeOptions[] = {{"--uri"}};
+constexpr OptionRule kExtractOptions[] = {{"--links"}, {"--json"}, {"--uri"}};
+constexpr OptionRule k115Options[] = {{"--line", KTR_NOOP("--line 需要指定线路")}, {"--verbose"}};
+constexpr OptionRule kSendOptions[] = {{"--rpc", KTR_NOOP("--rpc 需要一个地址")}, {"--wait"}};
+constexpr OptionRule kCheckOptions[] = {{"--json"}};
+constexpr OptionRule kNativeHostOptions[] = {{"--install-user"}, {"--uninstall-user"}};
 
 constexpr Command kCommands[] = {
     {

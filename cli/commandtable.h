@@ -31,7 +31,7 @@ struct Command {
     std::string_view description;
     HelpGroup group = HelpGroup::Links;
     /// The options it knows; --help and -h are every command's.
-    std::span<const OptionSpec> options = {};
+    std::span<const OptionRule> options = {};
     /// Runs the command on its parsed arguments; returns the exit status (2 for a usage
     /// error, reported with UsageError).
     int (*run)(CommandArguments arguments, CommandIo io) = nullptr;

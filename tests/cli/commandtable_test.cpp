@@ -31,7 +31,7 @@ TEST(CommandTable, EveryCommandIsFoundByItsNameAndRuns)
         EXPECT_EQ(FindCommand(command.name), &command);
         EXPECT_TRUE(command.usage.starts_with(std::string(command.name) + ' '));
         EXPECT_NE(command.run, nullptr);
-        for (const OptionSpec& option : command.options) {
+        for (const OptionRule& option : command.options) {
             EXPECT_TRUE(option.name.starts_with("--")) << option.name;
             EXPECT_EQ(option.takesValue, !option.missingValue.empty()) << option.name;
         }
@@ -72,7 +72,7 @@ TEST(CommandTable, ParagraphsGoByGroupAndUsageLinesByTable)
 
 TEST(CommandOptions, EveryCommandReadsItsArgumentsOneWay)
 {
-    static constexpr OptionSpec kSpecs[] = {{"--json"}, {"--rpc", "--rpc 需要一个地址"}};
+    static constexpr OptionRule kRules[] = {{"--json"}, {"--rpc", "--rpc 需要一个地址"}};
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -99,7 +99,7 @@ TEST(CommandOptions, EveryCommandReadsItsArgumentsOneWay)
         SCOPED_TRACE(row.name);
         std::string problem;
         const std::optional<CommandArguments> parsed =
-            ParseCommandArguments(row.args, kSpecs, problem);
+            ParseCommandArguments(row.args, kRules, problem);
         if (row.problem) {
             EXPECT_FALSE(parsed);
             EXPECT_EQ(problem, row.problem);
@@ -114,7 +114,7 @@ TEST(CommandOptions, EveryCommandReadsItsArgumentsOneWay)
     std::string problem;
     for (const char* help : {"--help", "-h"}) {
         const std::vector<std::string> args = {"a", help};
-        EXPECT_TRUE(ParseCommandArguments(args, kSpecs, problem)->help) << help;
+        EXPECT_TRUE(ParseCommandArguments(args, kRules, problem)->help) << help;
     }
 }
 

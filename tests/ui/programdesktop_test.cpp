@@ -6,6 +6,7 @@
 #include "desktopsession.h"
 #include "platform/autostart.h"
 #include "scriptedhttpserver.h"
+#include "tests/support/processmaps.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,9 @@
 
 namespace kolvenar {
 namespace {
+
+using test::HasChildren;
+using test::Maps;
 
 const QString kProgram = QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar");
 
@@ -130,29 +134,9 @@ TEST(ProgramOnADesktop, AWindowStartedMinimisedStillAsksForUpdates)
     EXPECT_EQ(VisibleWindows("Kolvenar 1.3"), "") << "the window was shown after all";
 }
 
-/// Whether the process maps a file whose path holds `name`.
-bool Maps(qint64 pid, const char* name)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) &&
-           maps.readAll().toStdString().find(name) != std::string::npos;
-}
-
-/// Whether any thread of the process has a child (a request's helper).
-bool HasChildren(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
-            return true;
-    }
-    return false;
-}
-
 // A 115 request is made by a helper process of the program too: its answer (a refusal,
-// whose message box "Kolvenar错误" shows that it came back) is read, and the window never maps libcurl
-// or its TLS library.
+// whose message box "Kolvenar错误" shows that it came back) is read, and the window never maps
+// libcurl or its TLS library.
 TEST(ProgramOnADesktop, MakesA115RequestInAHelperWithoutMappingLibcurl)
 {
     const test::DesktopSession desktop;

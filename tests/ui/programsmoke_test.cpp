@@ -4,6 +4,7 @@
 // And as an unprivileged user, who may open no ICMP socket: the TCP probe of 127.0.0.1
 // answers, so the window opens without asking whether to go on.
 #include "scriptedhttpserver.h"
+#include "tests/support/processmaps.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,6 +19,9 @@
 
 namespace kolvenar {
 namespace {
+
+using test::HasChildren;
+using test::Maps;
 
 const QString kProgram = QStringLiteral(KOLVENAR_BINARY_DIR "/app/kolvenar");
 
@@ -51,26 +55,6 @@ TEST(Program, StartsPaintsItsWindowAndEnds)
         }
         EXPECT_GT(green, 300 * scale * scale) << "the title was not painted";
     }
-}
-
-/// Whether the process maps a file whose path holds `name`.
-bool Maps(qint64 pid, const std::string& name)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) &&
-           maps.readAll().toStdString().find(name) != std::string::npos;
-}
-
-/// Whether any thread of the process has a child (the update request's helper).
-bool HasChildren(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
-            return true;
-    }
-    return false;
 }
 
 // The update request goes out once the window has painted: not before the first frame.

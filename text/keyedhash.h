@@ -58,6 +58,23 @@ struct SipState {
         v2 = std::rotl(v2, 32);
     }
 
+    static SipState Keyed(std::uint64_t k0, std::uint64_t k1) noexcept
+    {
+        return {k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
+                k1 ^ 0x7465646279746573ull};
+    }
+
+    /// Takes the last word (the length in its top byte) and gives the hash: three final rounds.
+    std::uint64_t finish(std::uint64_t last) noexcept
+    {
+        compress(last);
+        v2 ^= 0xff;
+        round();
+        round();
+        round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+
     void compress(std::uint64_t word) noexcept
     {
         v3 ^= word;
@@ -77,8 +94,7 @@ inline std::uint64_t Word(const char16_t* units) noexcept
 inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uint64_t k0,
                                std::uint64_t k1) noexcept
 {
-    SipState s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
-               k1 ^ 0x7465646279746573ull};
+    SipState s = SipState::Keyed(k0, k1);
     std::size_t left = size;
     const std::uint64_t byteCount = std::uint64_t(left) * 2;
     while (left >= 4) {
@@ -89,20 +105,14 @@ inline std::uint64_t SipHash13(const char16_t* units, std::size_t size, std::uin
     std::uint64_t last = byteCount << 56;
     for (std::size_t i = 0; i < left; ++i)
         last |= std::uint64_t(units[i]) << (16 * i);
-    s.compress(last);
-    s.v2 ^= 0xff;
-    s.round();
-    s.round();
-    s.round();
-    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return s.finish(last);
 }
 
 /// SipHash-1-3 of @p size bytes under the key (k0, k1).
 inline std::uint64_t SipHash13(const unsigned char* bytes, std::size_t size, std::uint64_t k0,
                                std::uint64_t k1) noexcept
 {
-    SipState s{k0 ^ 0x736f6d6570736575ull, k1 ^ 0x646f72616e646f6dull, k0 ^ 0x6c7967656e657261ull,
-               k1 ^ 0x7465646279746573ull};
+    SipState s = SipState::Keyed(k0, k1);
     std::size_t left = size;
     while (left >= 8) {
         std::uint64_t word = 0;
@@ -115,12 +125,7 @@ inline std::uint64_t SipHash13(const unsigned char* bytes, std::size_t size, std
     std::uint64_t last = std::uint64_t(size) << 56;
     for (std::size_t i = 0; i < left; ++i)
         last |= std::uint64_t(bytes[i]) << (8 * i);
-    s.compress(last);
-    s.v2 ^= 0xff;
-    s.round();
-    s.round();
-    s.round();
-    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return s.finish(last);
 }
 
 /// Four bytes from @p bytes (fewer when @p size says so), little-endian, as a number.

@@ -2,6 +2,7 @@
 #include "cli/extractcommand.h"
 
 #include "cli/printabletext.h"
+#include "cli/textpieces.h"
 #include "cli/usageerror.h"
 #include "core/bytelinkscanner.h"
 #include "core/linkfinder.h"
@@ -28,12 +29,7 @@ namespace kolvenar::cli {
 
 namespace {
 
-// Blocks that stay in the cache between their read and their scan.
-constexpr size_t kBlockSize = 128 << 10;
 constexpr size_t kFlushSize = 256 << 10;
-/// Text is scanned up to its last white space, which no link crosses; a text without any
-/// is scanned once this much of it has gathered.
-constexpr size_t kMaxCarry = 4 << 20;
 /// Addresses are checked against the printed ones this many at a time, their index slots
 /// fetched kLookAhead addresses ahead.
 constexpr size_t kBatchSize = 1024;
@@ -63,11 +59,6 @@ const char* ReadFailure(int error)
     }
 }
 
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
-}
-
 class Extractor {
 public:
     Extractor(Output output, std::ostream& out, std::ostream& err, const CodePage& codePage)
@@ -80,18 +71,12 @@ public:
     bool read(std::istream& in)
     {
         m_encoding = Encoding::Unknown;
-        m_pending.clear();
-        std::string block(kBlockSize, '\0');
-        while (in) {
-            in.read(block.data(), static_cast<std::streamsize>(block.size()));
-            const auto got = static_cast<size_t>(in.gcount());
-            if (got == 0)
-                break;
-            feed(std::string_view(block.data(), got));
+        TextPieces pieces(in);
+        while (const std::optional<std::string_view> piece = pieces.next()) {
+            decideEncoding(*piece, pieces.pieceAndAhead());
+            scan(*piece);
         }
-        scan(m_pending);
-        m_pending.clear();
-        return in.eof() && !in.bad();
+        return pieces.readWhole();
     }
 
     bool decodedAny() const { return m_decodedAny; }
@@ -107,43 +92,21 @@ public:
 private:
     enum class Encoding { Unknown, Utf8, CodePage };
 
-    void feed(std::string_view data)
+    /// Input is UTF-8; a page in the configured code page (a GBK page saved from a
+    /// Chinese site) is read in it instead, decided at the first piece that holds
+    /// non-ASCII bytes by all of the input read by then (a small file whole).
+    void decideEncoding(std::string_view piece, std::string_view read)
     {
-        // Scan up to the last white space; what follows may be a link the next block ends.
-        size_t cut = data.size();
-        while (cut > 0 && !IsAsciiSpace(data[cut - 1]))
-            --cut;
-        if (cut == 0 && m_pending.size() + data.size() < kMaxCarry) {
-            m_pending.append(data);
-            return;
-        }
-        if (cut == 0)
-            cut = data.size();
-        if (m_pending.empty()) {
-            scan(data.substr(0, cut));
-        } else {
-            m_pending.append(data.substr(0, cut));
-            scan(m_pending);
-        }
-        m_pending.assign(data.substr(cut));
+        if (m_encoding == Encoding::Unknown && !IsAscii(piece))
+            m_encoding = IsValidUtf8(read) ? Encoding::Utf8 : Encoding::CodePage;
     }
 
-    /// Input is UTF-8; a page in the configured code page (a GBK page saved from a
-    /// Chinese site) is read in it instead, decided once an input shows non-ASCII bytes.
-    /// The scanner that reads `bytes` so in place, or nothing when its code page cannot be
-    /// scanned in its bytes.
+    /// The scanner that reads `bytes` in place, or nothing when its code page cannot be
+    /// scanned in its bytes. UTF-8 once decided keeps its bad bytes, each read as U+FFFD.
     std::optional<ByteLinkScanner> byteScanner(std::string_view bytes)
     {
-        if (IsAscii(bytes))
+        if (m_encoding != Encoding::CodePage || IsAscii(bytes))
             return ByteLinkScanner::Utf8(bytes);
-        if (m_encoding != Encoding::CodePage) {
-            // UTF-8 once decided keeps its bad bytes, each read as U+FFFD.
-            if (m_encoding == Encoding::Utf8 || IsValidUtf8(bytes)) {
-                m_encoding = Encoding::Utf8;
-                return ByteLinkScanner::Utf8(bytes);
-            }
-            m_encoding = Encoding::CodePage;
-        }
         return ByteLinkScanner::InCodePage(bytes, m_codePage);
     }
 
@@ -151,18 +114,12 @@ private:
     void toText(std::string_view bytes)
     {
         m_text.clear();
-        if (IsAscii(bytes)) {
+        if (IsAscii(bytes))
             m_text = WidenAscii(bytes);
-            return;
-        }
-        if (m_encoding != Encoding::CodePage) {
-            if (AppendUtf8(bytes, m_text) || m_encoding == Encoding::Utf8) {
-                m_encoding = Encoding::Utf8;
-                return;
-            }
-            m_encoding = Encoding::CodePage;
-        }
-        m_text = m_codePage.toText(bytes);
+        else if (m_encoding != Encoding::CodePage)
+            AppendUtf8(bytes, m_text);
+        else
+            m_text = m_codePage.toText(bytes);
     }
 
     void scan(std::string_view bytes)
@@ -355,7 +312,6 @@ private:
     std::ostream& m_err;
     const CodePage& m_codePage;
     Encoding m_encoding = Encoding::Unknown;
-    std::string m_pending;
     std::u16string m_text;
     std::string m_key;
     std::string m_buffer;

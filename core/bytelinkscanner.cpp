@@ -4,6 +4,7 @@
 #include "core/linkrules.h"
 #include "platform/bytetable.h"
 #include "platform/codepage.h"
+#include "text/simd/base64run.h"
 #include "text/utf8.h"
 #include "text/utf8sequence.h"
 
@@ -155,7 +156,7 @@ ByteLinkScanner::linkAt(size_t schemeStart, size_t bodyStart, LinkFormat format)
     // A payload is ASCII from where a character starts: each of its bytes is one.
     const Bytes bytes{reinterpret_cast<const unsigned char*>(m_bytes.data())};
     const size_t size = m_bytes.size();
-    size_t end = bodyStart;
+    size_t end = bodyStart + Base64SymbolBlocks(bytes.data + bodyStart, size - bodyStart);
     while (end < size && kByteClasses.base64[bytes.data[end]])
         ++end;
     if (end < size && bytes(end) == u':') {

@@ -109,19 +109,40 @@ size_t TrimAddressEnd(const Unit& unit, size_t floor, size_t end, std::ptrdiff_t
 /// `earliestStart`) and whose separator follows it; `unit(i)` as above. A scheme's name and
 /// separator are ASCII, so in bytes this finds their bytes (the caller then checks that
 /// they are characters of their own).
+/// Whether every separator starts with "/" or "?": SchemeEndingAt() looks at that first.
+constexpr bool SeparatorsStartWithSlashOrQuestionMark()
+{
+    for (const Scheme& scheme : kSchemes) {
+        if (scheme.separator.empty() ||
+            (scheme.separator.front() != '/' && scheme.separator.front() != '?'))
+            return false;
+    }
+    return true;
+}
+static_assert(SeparatorsStartWithSlashOrQuestionMark());
+
 template <typename Unit>
 const Scheme* SchemeEndingAt(const Unit& unit, size_t size, size_t colon, size_t earliestStart)
 {
+    // Most colons of a text are passed on the character after them and the one before:
+    // the first of a separator, the last of a name.
+    if (colon == 0 || colon + 1 >= size)
+        return nullptr;
+    if (const char16_t after = unit(colon + 1); after != u'/' && after != u'?')
+        return nullptr;
+    const char16_t last = AsciiLower(unit(colon - 1));
     for (const Scheme& scheme : kSchemes) {
         const size_t length = scheme.name.size();
+        if (static_cast<char16_t>(scheme.name.back()) != last)
+            continue;
         if (colon < earliestStart + length)
             continue;
         if (colon + 1 + scheme.separator.size() > size)
             continue;
         bool same = true;
-        for (size_t i = 0; same && i < length; ++i)
+        for (size_t i = 0; same && i + 1 < length; ++i)
             same = AsciiLower(unit(colon - length + i)) == scheme.name[i];
-        for (size_t i = 0; same && i < scheme.separator.size(); ++i)
+        for (size_t i = 1; same && i < scheme.separator.size(); ++i)
             same = unit(colon + 1 + i) == scheme.separator[i];
         if (same)
             return &scheme;

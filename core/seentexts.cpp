@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/seentexts.h"
 
+#include "platform/largememory.h"
 #include "text/keyedhash.h"
 
 #include <algorithm>
@@ -33,13 +34,20 @@ template <typename Char> bool BasicSeenTexts<Char>::insert(View text)
     return insert(text, hashOf(text));
 }
 
+template <typename Char> BasicSeenTexts<Char>::~BasicSeenTexts()
+{
+    FreeZeroed(m_slots, m_slotCount * sizeof(Slot));
+    for (const Memory& memory : m_memory)
+        FreeZeroed(memory.data, memory.bytes);
+}
+
 template <typename Char> bool BasicSeenTexts<Char>::insert(View text, std::uint32_t hash)
 {
     text = Kept(text);
     // At most half full: probe runs stay short.
-    if ((m_count + 1) * 2 > m_slots.size())
+    if ((m_count + 1) * 2 > m_slotCount)
         grow();
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_slotCount - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.start == 0) {
@@ -54,34 +62,61 @@ template <typename Char> bool BasicSeenTexts<Char>::insert(View text, std::uint3
     }
 }
 
+template <typename Char>
+typename BasicSeenTexts<Char>::Buffer BasicSeenTexts<Char>::newBuffer(size_t size, size_t wanted)
+{
+    if (m_spareBytes / sizeof(Char) >= size) {
+        const size_t capacity = std::min(m_spareBytes / sizeof(Char), wanted);
+        const Buffer buffer{reinterpret_cast<Char*>(m_spare), capacity};
+        m_spare += capacity * sizeof(Char);
+        m_spareBytes -= capacity * sizeof(Char);
+        return buffer;
+    }
+    m_memory.reserve(m_memory.size() + 1);
+    void* data = AllocateZeroed(wanted * sizeof(Char));
+    m_memory.push_back({data, wanted * sizeof(Char)});
+    return {static_cast<Char*>(data), wanted};
+}
+
 template <typename Char> std::uint64_t BasicSeenTexts<Char>::keep(View text)
 {
-    // Buffers of growing size, up to 2 MB: a few links take little memory.
-    constexpr size_t kFirstBuffer = 1024, kLargestBuffer = 1 << 20;
-    if (m_texts.empty() || m_texts.back().capacity() - m_texts.back().size() < text.size()) {
-        const size_t previous = m_texts.empty() ? kFirstBuffer / 2 : m_texts.back().capacity();
-        m_texts.emplace_back();
-        m_texts.back().reserve(std::max(text.size(), std::min(previous * 2, kLargestBuffer)));
+    // Buffers of growing size, up to a huge page: a few links take little memory.
+    constexpr size_t kFirstBuffer = 1024, kLargestBuffer = kLargeBlock / sizeof(Char);
+    if (m_texts.empty() || m_texts.back().capacity - m_used < text.size()) {
+        const size_t previous = m_texts.empty() ? kFirstBuffer / 2 : m_texts.back().capacity;
+        const size_t wanted = std::max(text.size(), std::min(previous * 2, kLargestBuffer));
+        m_texts.reserve(m_texts.size() + 1);
+        m_texts.push_back(newBuffer(text.size(), wanted));
+        m_used = 0;
     }
-    std::basic_string<Char>& buffer = m_texts.back();
-    const std::uint64_t at = (std::uint64_t(m_texts.size() - 1) << 32) | buffer.size();
-    buffer.append(text);
+    const std::uint64_t at = (std::uint64_t(m_texts.size() - 1) << 32) | m_used;
+    std::copy(text.begin(), text.end(), m_texts.back().data + m_used);
+    m_used += text.size();
     return at + 1;
 }
 
 template <typename Char> void BasicSeenTexts<Char>::grow()
 {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
+    const size_t count = m_slotCount == 0 ? 64 : m_slotCount * 2;
+    m_memory.reserve(m_memory.size() + 1); // for the index it replaces
+    auto* slots = static_cast<Slot*>(AllocateZeroed(count * sizeof(Slot)));
+    const size_t mask = count - 1;
+    for (size_t k = 0; k < m_slotCount; ++k) {
+        const Slot& slot = m_slots[k];
         if (slot.start == 0)
             continue;
         size_t i = slot.hash & mask;
-        while (m_slots[i].start != 0)
+        while (slots[i].start != 0)
             i = (i + 1) & mask;
-        m_slots[i] = slot;
+        slots[i] = slot;
     }
+    if (m_slots) {
+        m_memory.push_back({m_slots, m_slotCount * sizeof(Slot)});
+        m_spare = reinterpret_cast<char*>(m_slots);
+        m_spareBytes = m_slotCount * sizeof(Slot);
+    }
+    m_slots = slots;
+    m_slotCount = count;
 }
 
 template class BasicSeenTexts<char16_t>;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +17,11 @@ template <typename Char> class BasicSeenTexts {
 public:
     using View = std::basic_string_view<Char>;
 
+    BasicSeenTexts() = default;
+    BasicSeenTexts(const BasicSeenTexts&) = delete;
+    BasicSeenTexts& operator=(const BasicSeenTexts&) = delete;
+    ~BasicSeenTexts();
+
     /// True when `text` had not been seen; it is remembered from then on.
     bool insert(View text);
 
@@ -27,8 +32,8 @@ public:
     static std::uint32_t hashOf(View text);
     void prefetch(std::uint32_t hash) const
     {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+        if (m_slotCount > 0)
+            __builtin_prefetch(&m_slots[hash & (m_slotCount - 1)]);
     }
     size_t size() const { return m_count; }
 
@@ -39,21 +44,38 @@ private:
         std::uint32_t length = 0;
         std::uint32_t hash = 0;
     };
+    struct Buffer {
+        Char* data;
+        size_t capacity;
+    };
+    struct Memory {
+        void* data;
+        size_t bytes;
+    };
 
     void grow();
     View textOf(const Slot& slot) const
     {
         const std::uint64_t at = slot.start - 1;
-        return View(m_texts[at >> 32]).substr(at & 0xFFFFFFFFu, slot.length);
+        return View(m_texts[at >> 32].data + (at & 0xFFFFFFFFu), slot.length);
     }
     /// Where `text` is kept from now on, as a slot's start says it.
     std::uint64_t keep(View text);
+    /// A buffer for `size` characters or more (up to `wanted`).
+    Buffer newBuffer(size_t size, size_t wanted);
 
     /// Buffers filled up to their capacity and never grown, so a million texts are not
     /// copied over again, nor their memory touched anew, each time one buffer doubles.
-    std::vector<std::basic_string<Char>> m_texts;
-    std::vector<Slot> m_slots;
+    std::vector<Buffer> m_texts;
+    size_t m_used = 0; // of the last buffer
+    Slot* m_slots = nullptr;
+    size_t m_slotCount = 0;
     size_t m_count = 0;
+    /// An index the set outgrew: the buffers are taken from it first, as its pages are in
+    /// memory already and a new index is twice its size.
+    char* m_spare = nullptr;
+    size_t m_spareBytes = 0;
+    std::vector<Memory> m_memory; // all of it but the index, given back at the end
 };
 
 using SeenTexts = BasicSeenTexts<char16_t>;

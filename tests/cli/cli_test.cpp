@@ -552,6 +552,12 @@ TEST_F(Cli, ExtractFindsEveryLinkInTextAndFiles)
          "http://dl.example.cn/潜伏/潜伏第04集.rmvb\n"
          "http://dl.example.cn/潜伏/潜伏第05集.rmvb\n",
          ""},
+        {"a page that is UTF-8 but for its last word is read in the code page",
+         {"extract"},
+         "http://a.example/x（高清） 尾\xFF",
+         0,
+         "http://a.example/x锛堥珮娓咃級\n",
+         ""},
         {"a link that cannot be decoded is named",
          {"extract"},
          "thunder://QUFa " + kThunder + " thunder://QUFa",

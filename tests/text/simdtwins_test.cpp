@@ -4,6 +4,7 @@
 // -DKOLVENAR_SIMD=OFF, only the plain twins and the choice are compared.
 #include "text/simd/asciirun.h"
 #include "text/simd/base64decode.h"
+#include "text/simd/base64run.h"
 #include "text/simd/controlscan.h"
 #include "text/simd/digitblock.h"
 #include "text/simd/plainascii.h"
@@ -192,8 +193,9 @@ std::basic_string<Char> RandomFrom(std::mt19937& random, const std::vector<char1
 
 // Units the kernels must tell apart: around every bound they test, and beyond a byte.
 const std::vector<char16_t> kEdgeUnits = {
-    0x00,  0x09, 0x1F, 0x20, u'"', 0x26, 0x27, u'+', u'/', u'0',  u'9',   0x3A,   u'=',   u'A',
-    u'\\', u'z', 0x7E, 0x7F, 0x80, 0x9F, 0xA0, 0xC2, 0xFF, 0x100, 0x4E2D, 0x7FFF, 0x8000, 0xFFFF};
+    0x00, 0x09, 0x1F, 0x20, u'"', 0x26, 0x27, u'*',  u'+',  u',',   u'.',   u'/',   u'0',
+    u'9', 0x3A, u'=', u'@', u'A', u'Z', u'[', u'\\', u'`',  u'a',   u'z',   u'{',   0x7E,
+    0x7F, 0x80, 0x9F, 0xA0, 0xC2, 0xFF, 0xDA, 0xFA,  0x100, 0x4E2D, 0x7FFF, 0x8000, 0xFFFF};
 
 // The Base64 decoders: the build's choice decodes some whole blocks (all where the processor has
 // SSSE3) exactly as the plain twin decodes them.
@@ -283,6 +285,29 @@ template <typename Char> void ExpectSymbolBlocksAgree(const Char* p, std::size_t
     }
 }
 
+bool IsBase64Byte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
+}
+
+// The run of Base64 symbols: the plain twin stops at the first byte that is none, in the
+// first whole block holding one; the kernel at the same place.
+void ExpectBase64RunAgree(const unsigned char* p, std::size_t n)
+{
+    const std::size_t end = base64run::plain::Blocks(p, n);
+    ASSERT_LE(end, n);
+    for (std::size_t i = 0; i < end; ++i)
+        ASSERT_TRUE(IsBase64Byte(p[i])) << i;
+    if (end < n / base64run::kBlock * base64run::kBlock) {
+        EXPECT_FALSE(IsBase64Byte(p[end]));
+    }
+    EXPECT_EQ(Base64SymbolBlocks(p, n), end);
+#if KOLVENAR_SIMD_SSE2
+    EXPECT_EQ(base64run::sse2::Blocks(p, n), end);
+#endif
+}
+
 template <typename Char> void ExpectPlainAsciiAgree(const Char* p, std::size_t n)
 {
     std::string plainOut(n, '\0');
@@ -367,6 +392,7 @@ void ExpectAllAgree(const std::u16string& units)
         ExpectByteBlocksAgree<char>(p, n);
         ExpectByteBlocksAgree<char16_t>(p, n);
         ExpectControlScansAgree(p, n);
+        ExpectBase64RunAgree(p, n);
     });
 }
 

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "cli/textpieces.h"
+
+#include <cstring>
+#include <new>
+
+namespace kolvenar::cli {
+
+namespace {
+
+constexpr std::align_val_t kCacheLine{64};
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
+size_t CacheLinesOf(size_t bytes)
+{
+    const auto line = static_cast<size_t>(kCacheLine);
+    return (bytes + line - 1) / line * line;
+}
+
+} // namespace
+
+void TextPieces::AlignedFree::operator()(char* memory) const
+{
+    ::operator delete[](memory, kCacheLine);
+}
+
+TextPieces::TextPieces(std::istream& in) : m_in(in) {}
+
+char* TextPieces::roomForBlock(bool moveRest)
+{
+    const size_t restEnd = m_rest ? static_cast<size_t>(m_rest - m_buffer.get()) + m_restSize : 0;
+    // A rest that gathers stays where it is while the buffer has room after it: moving it
+    // for each block would copy a long line over and over.
+    if (!moveRest && restEnd % static_cast<size_t>(kCacheLine) == 0 &&
+        restEnd + kBlockSize <= m_capacity)
+        return m_buffer.get() + restEnd;
+    const size_t blockAt = CacheLinesOf(m_restSize);
+    const size_t needed = blockAt + kBlockSize;
+    if (needed > m_capacity) {
+        const size_t capacity = std::max(needed, 2 * m_capacity);
+        std::unique_ptr<char[], AlignedFree> buffer(new (kCacheLine) char[capacity]);
+        if (m_restSize > 0)
+            std::memcpy(buffer.get() + blockAt - m_restSize, m_rest, m_restSize);
+        m_buffer = std::move(buffer);
+        m_capacity = capacity;
+    } else if (m_restSize > 0) {
+        std::memmove(m_buffer.get() + blockAt - m_restSize, m_rest, m_restSize);
+    }
+    m_rest = m_buffer.get() + blockAt - m_restSize;
+    return m_buffer.get() + blockAt;
+}
+
+std::optional<std::string_view> TextPieces::next()
+{
+    while (!m_ended) {
+        char* block = roomForBlock(!m_carrying);
+        if (!m_rest)
+            m_rest = block;
+        size_t got = 0;
+        if (m_in) {
+            m_in.read(block, static_cast<std::streamsize>(kBlockSize));
+            got = static_cast<size_t>(m_in.gcount());
+        }
+        if (got == 0) {
+            m_ended = true;
+            break;
+        }
+        // Up to the last white space; what follows may be a link the next block ends.
+        size_t cut = got;
+        while (cut > 0 && !IsAsciiSpace(block[cut - 1]))
+            --cut;
+        if (cut == 0 && m_restSize + got < kMaxCarry) {
+            m_restSize += got;
+            m_carrying = true;
+            continue;
+        }
+        if (cut == 0)
+            cut = got;
+        m_piece = m_rest;
+        m_pieceSize = m_restSize + cut;
+        m_rest = block + cut;
+        m_restSize = got - cut;
+        m_carrying = false;
+        return std::string_view(m_piece, m_pieceSize);
+    }
+    m_piece = m_rest;
+    m_pieceSize = m_restSize;
+    m_restSize = 0;
+    if (m_pieceSize == 0)
+        return std::nullopt;
+    return std::string_view(m_piece, m_pieceSize);
+}
+
+} // namespace kolvenar::cli

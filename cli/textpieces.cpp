@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/textpieces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -32,26 +33,43 @@ TextPieces::TextPieces(std::istream& in) : m_in(in) {}
 
 char* TextPieces::roomForBlock(bool moveRest)
 {
-    const size_t restEnd = m_rest ? static_cast<size_t>(m_rest - m_buffer.get()) + m_restSize : 0;
+    char* const base = m_buffer.memory.get();
+    const size_t restEnd = m_rest ? static_cast<size_t>(m_rest - base) + m_restSize : 0;
     // A rest that gathers stays where it is while the buffer has room after it: moving it
     // for each block would copy a long line over and over.
     if (!moveRest && restEnd % static_cast<size_t>(kCacheLine) == 0 &&
-        restEnd + kBlockSize <= m_capacity)
-        return m_buffer.get() + restEnd;
+        restEnd + kBlockSize <= m_buffer.capacity)
+        return base + restEnd;
     const size_t blockAt = CacheLinesOf(m_restSize);
     const size_t needed = blockAt + kBlockSize;
-    if (needed > m_capacity) {
-        const size_t capacity = std::max(needed, 2 * m_capacity);
-        std::unique_ptr<char[], AlignedFree> buffer(new (kCacheLine) char[capacity]);
+    if (needed > m_buffer.capacity) {
+        Buffer buffer;
+        buffer.capacity = std::max(needed, 2 * m_buffer.capacity);
+        buffer.memory.reset(new (kCacheLine) char[buffer.capacity]);
         if (m_restSize > 0)
-            std::memcpy(buffer.get() + blockAt - m_restSize, m_rest, m_restSize);
+            std::memcpy(buffer.memory.get() + blockAt - m_restSize, m_rest, m_restSize);
         m_buffer = std::move(buffer);
-        m_capacity = capacity;
     } else if (m_restSize > 0) {
-        std::memmove(m_buffer.get() + blockAt - m_restSize, m_rest, m_restSize);
+        std::memmove(base + blockAt - m_restSize, m_rest, m_restSize);
     }
-    m_rest = m_buffer.get() + blockAt - m_restSize;
-    return m_buffer.get() + blockAt;
+    m_rest = m_buffer.memory.get() + blockAt - m_restSize;
+    return m_buffer.memory.get() + blockAt;
+}
+
+TextPieces::Buffer TextPieces::takeBuffer(Buffer spare)
+{
+    // The rest goes over to the spare, where the next block is read behind it.
+    const size_t blockAt = CacheLinesOf(m_restSize);
+    if (spare.capacity < blockAt + kBlockSize) {
+        spare.capacity = blockAt + kBlockSize;
+        spare.memory.reset(new (kCacheLine) char[spare.capacity]);
+    }
+    char* const rest = spare.memory.get() + blockAt - m_restSize;
+    if (m_restSize > 0)
+        std::memcpy(rest, m_rest, m_restSize);
+    m_rest = rest;
+    std::swap(m_buffer, spare);
+    return spare;
 }
 
 std::optional<std::string_view> TextPieces::next()

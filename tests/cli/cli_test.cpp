@@ -690,14 +690,13 @@ std::string PlainExtract(const std::vector<std::string>& files, const kolvenar::
 }
 
 // Addresses are taken from the bytes where they are ASCII and as text where not: the same
-// output as the plain way on random pages in UTF-8 and GBK of links that decode to ASCII,
+// output as the plain way on random pages in UTF-8, GBK and Big5 of links that decode to ASCII,
 // Chinese, control characters, "&amp;" and other links, duplicated near and far.
 TEST_F(Cli, ExtractFromBytesPrintsWhatThePlainWayPrints)
 {
     const std::uint32_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const kolvenar::CodePage gbk("CP936");
     using kolvenar::LinkFormat;
     const std::u16string_view kAddressPieces[] = {
         u"http://a.example/",
@@ -722,8 +721,15 @@ TEST_F(Cli, ExtractFromBytesPrintsWhatThePlainWayPrints)
     };
     const std::u16string_view kProse[] = {u" ", u"\n", u"，", u"下载：", u"（高清）", u"=",
                                           u"&", u"/",  u"a",  u"\"",     u"\r\n"};
-    for (const bool inGbk : {false, true}) {
-        SCOPED_TRACE(inGbk ? "GBK" : "UTF-8");
+    const struct {
+        const char* name;
+        const char* codePage; // the setting, which links are encoded in
+        bool inCodePage;      // the pages too, else UTF-8
+    } kEncodings[] = {{"UTF-8", "CP936", false}, {"GBK", "CP936", true}, {"Big5", "CP950", true}};
+    for (const auto& encoding : kEncodings) {
+        SCOPED_TRACE(encoding.name);
+        const kolvenar::CodePage codePage(encoding.codePage);
+        const std::string config = std::string("codePage=") + encoding.codePage + "\n";
         std::vector<std::string> files;
         std::vector<std::string> args = {"extract"};
         std::vector<std::u16string> pool;
@@ -740,14 +746,14 @@ TEST_F(Cli, ExtractFromBytesPrintsWhatThePlainWayPrints)
                     pool.push_back(address);
                 }
                 const auto format = random() % 5;
-                text += format == 4
-                            ? address
-                            : kolvenar::EncodeLink(static_cast<LinkFormat>(format), address, gbk);
+                text += format == 4 ? address
+                                    : kolvenar::EncodeLink(static_cast<LinkFormat>(format), address,
+                                                           codePage);
                 text += kProse[random() % std::size(kProse)];
             }
             std::string bytes;
-            if (inGbk)
-                bytes = gbk.toBytes(text);
+            if (encoding.inCodePage)
+                bytes = codePage.toBytes(text);
             else
                 kolvenar::AppendUtf16(text, bytes);
             if (random() % 8 == 0 && !bytes.empty())
@@ -758,8 +764,8 @@ TEST_F(Cli, ExtractFromBytesPrintsWhatThePlainWayPrints)
             files.push_back(std::move(bytes));
         }
         size_t failedLinks = 0;
-        const std::string expected = PlainExtract(files, gbk, failedLinks);
-        const Outcome r = run(args);
+        const std::string expected = PlainExtract(files, codePage, failedLinks);
+        const Outcome r = run(args, "", &config);
         EXPECT_EQ(r.out, expected);
         EXPECT_EQ(static_cast<size_t>(std::count(r.err.begin(), r.err.end(), '\n')), failedLinks);
     }

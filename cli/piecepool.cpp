@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/piecepool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace kolvenar::cli {
@@ -14,7 +16,11 @@ constexpr unsigned kMostWorkers = 3;
 
 unsigned PiecePool::WorkersForThisMachine()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (taskset, a container's cpuset), not all there are.
+    cpu_set_t set;
+    unsigned cores = std::thread::hardware_concurrency();
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&set));
     return cores <= 1 ? 0 : std::min(cores - 1, kMostWorkers);
 }
 

@@ -82,11 +82,7 @@ void PiecePool::submit(TextPieces::Buffer buffer, std::string_view piece, PieceE
     job->done = false;
     m_inFlight.push_back(job);
     if (m_workers.empty()) {
-        try {
-            m_inline.scan(job->piece, encoding, job->findings);
-        } catch (...) {
-            job->error = std::current_exception();
-        }
+        scan(m_inline, *job);
         job->done = true;
         return;
     }
@@ -109,16 +105,33 @@ const PieceFindings* PiecePool::takeOldest(bool wait)
     Job* job = m_inFlight.front();
     {
         std::unique_lock lock(m_mutex);
-        if (wait)
-            m_done.wait(lock, [job] { return job->done; });
-        else if (!job->done)
+        if (!wait && !job->done)
             return nullptr;
+        // Rather than wait, the reader scans a piece no worker has taken yet.
+        while (!job->done && !m_waiting.empty()) {
+            Job* next = m_waiting.front();
+            m_waiting.pop_front();
+            lock.unlock();
+            scan(m_inline, *next);
+            lock.lock();
+            next->done = true;
+        }
+        m_done.wait(lock, [job] { return job->done; });
     }
     m_inFlight.pop_front();
     m_taken = job;
     if (job->error)
         std::rethrow_exception(job->error);
     return &job->findings;
+}
+
+void PiecePool::scan(PieceScanner& scanner, Job& job)
+{
+    try {
+        scanner.scan(job.piece, job.encoding, job.findings);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
 }
 
 void PiecePool::work(PieceScanner& scanner)
@@ -133,11 +146,7 @@ void PiecePool::work(PieceScanner& scanner)
             job = m_waiting.front();
             m_waiting.pop_front();
         }
-        try {
-            scanner.scan(job->piece, job->encoding, job->findings);
-        } catch (...) {
-            job->error = std::current_exception();
-        }
+        scan(scanner, *job);
         {
             const std::lock_guard lock(m_mutex);
             job->done = true;

@@ -17,8 +17,9 @@
 namespace kolvenar::cli {
 
 /// Pieces of input scanned on worker threads while the thread that reads them reads on and
-/// prints what the earlier ones held, in the order they were read. With no workers each
-/// piece is scanned as it is handed in.
+/// prints what the earlier ones held, in the order they were read; when it would wait for
+/// the oldest, it scans a piece no worker has taken yet itself. With no workers each piece
+/// is scanned as it is handed in.
 class PiecePool {
 public:
     /// The workers for this machine: one core is the reader's.
@@ -55,6 +56,8 @@ private:
     };
 
     void work(PieceScanner& scanner);
+    /// `job` scanned by `scanner`; what the scan throws is kept for takeOldest().
+    static void scan(PieceScanner& scanner, Job& job);
     Job* freeJob();
 
     const size_t m_capacity;
@@ -63,7 +66,7 @@ private:
     std::vector<TextPieces::Buffer> m_spareBuffers;
     Job* m_taken = nullptr;      // handed out by takeOldest(), free at the next call
     std::deque<Job*> m_inFlight; // in the order handed in; the reader's own
-    PieceScanner m_inline;       // without workers
+    PieceScanner m_inline;       // the reader's, for pieces it scans itself
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // a piece to scan, or the end

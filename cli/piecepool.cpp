@@ -11,6 +11,11 @@ namespace {
 
 /// Past three workers the reader, which also prints, is the slower side.
 constexpr unsigned kMostWorkers = 3;
+/// Pieces in hand a worker: enough that none waits while the reader prints a long run of
+/// findings or scans a piece itself.
+constexpr size_t kPiecesAWorker = 8;
+/// And at most these many bytes of them: pieces of long lines are megabytes each.
+constexpr size_t kMostBytesInHand = 16 << 20;
 
 } // namespace
 
@@ -25,7 +30,7 @@ unsigned PiecePool::WorkersForThisMachine()
 }
 
 PiecePool::PiecePool(ExtractOutput output, const CodePage& codePage, unsigned workers)
-    : m_capacity(2 * size_t(workers) + 1), m_inline(output, codePage)
+    : m_capacity(kPiecesAWorker * workers + 1), m_inline(output, codePage)
 {
     m_scanners.reserve(workers);
     m_workers.reserve(workers);
@@ -37,6 +42,12 @@ PiecePool::PiecePool(ExtractOutput output, const CodePage& codePage, unsigned wo
     } catch (const std::system_error&) {
         // No more threads: the ones started do the work.
     }
+}
+
+bool PiecePool::full() const
+{
+    return m_inFlight.size() >= m_capacity ||
+           (!m_inFlight.empty() && m_bytesInFlight >= kMostBytesInHand);
 }
 
 PiecePool::~PiecePool()
@@ -81,6 +92,7 @@ void PiecePool::submit(TextPieces::Buffer buffer, std::string_view piece, PieceE
     job->error = nullptr;
     job->done = false;
     m_inFlight.push_back(job);
+    m_bytesInFlight += piece.size();
     if (m_workers.empty()) {
         scan(m_inline, *job);
         job->done = true;
@@ -119,6 +131,7 @@ const PieceFindings* PiecePool::takeOldest(bool wait)
         m_done.wait(lock, [job] { return job->done; });
     }
     m_inFlight.pop_front();
+    m_bytesInFlight -= job->piece.size();
     m_taken = job;
     if (job->error)
         std::rethrow_exception(job->error);

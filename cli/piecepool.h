@@ -32,7 +32,7 @@ public:
 
     /// Whether as many pieces are in hand as the pool takes at once: the oldest is to be
     /// taken before the next is handed in.
-    bool full() const { return m_inFlight.size() >= m_capacity; }
+    bool full() const;
 
     /// Hands in `piece`, which lies in `buffer`, to be scanned in `encoding`.
     void submit(TextPieces::Buffer buffer, std::string_view piece, PieceEncoding encoding);
@@ -66,7 +66,8 @@ private:
     std::vector<TextPieces::Buffer> m_spareBuffers;
     Job* m_taken = nullptr;      // handed out by takeOldest(), free at the next call
     std::deque<Job*> m_inFlight; // in the order handed in; the reader's own
-    PieceScanner m_inline;       // the reader's, for pieces it scans itself
+    size_t m_bytesInFlight = 0;
+    PieceScanner m_inline; // the reader's, for pieces it scans itself
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // a piece to scan, or the end

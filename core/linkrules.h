@@ -128,12 +128,14 @@ const Scheme* SchemeEndingAt(const Unit& unit, size_t size, size_t colon, size_t
     // the first of a separator, the last of a name.
     if (colon == 0 || colon + 1 >= size)
         return nullptr;
-    if (const char16_t after = unit(colon + 1); after != u'/' && after != u'?')
+    const char16_t after = unit(colon + 1);
+    if (after != u'/' && after != u'?')
         return nullptr;
     const char16_t last = AsciiLower(unit(colon - 1));
     for (const Scheme& scheme : kSchemes) {
         const size_t length = scheme.name.size();
-        if (static_cast<char16_t>(scheme.name.back()) != last)
+        if (static_cast<char16_t>(scheme.name.back()) != last ||
+            static_cast<char16_t>(scheme.separator.front()) != after)
             continue;
         if (colon < earliestStart + length)
             continue;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/linkfinder.h"
 
-#include "text/utf8.h"
 #include "platform/codepage.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,10 @@ std::vector<Row> Rows()
         {"schemes that are no links",
          u"支持 thunder:// 与 flashget:// 协议；sftp://host/x mythunder://" + t1.text.substr(10) +
              u" qqdl://=",
+         {}},
+        {"a separator another scheme's",
+         u"thunder:?/" + t1.text.substr(10) +
+             u" magnet:/?xt=1 http:?//a.example/ ed2k:?/|file|a|1|/",
          {}},
         {"real addresses end at Chinese punctuation",
          u"官网 http://example.com/a?x=1&amp;y=2。镜像：https://m.example.com/b.zip, "

@@ -24,6 +24,9 @@ using kolvenar::bench::RunProcess;
 
 constexpr size_t kBodySize = 100 * 1024 * 1024;
 constexpr size_t kPageSize = 15 * 1024 * 1024;
+/// Paired runs of the client: a transfer of 100 MB on loopback now and then takes twice
+/// its time on either side, so the median needs more pairs than the other figures.
+constexpr int kClientRuns = 21;
 
 /// Peak memory over the body as counters, and a text with its goal of at most twice the body.
 std::string ReportMemory(benchmark::State& state, double peakMiB, size_t bodyBytes)
@@ -87,7 +90,7 @@ void BM_ClientAgainstLibcurlKeepingTheBody(benchmark::State& state)
 BENCHMARK(BM_ClientAgainstLibcurlKeepingTheBody)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(kClientRuns);
 
 // The curl tool, which throws the body away as it comes.
 void BM_ClientAgainstCurl(benchmark::State& state)
@@ -95,7 +98,10 @@ void BM_ClientAgainstCurl(benchmark::State& state)
     ClientAgainst(state, {"curl", "-s", "-o", "/dev/null", "--noproxy", "*"}, false,
                   "client / curl -o /dev/null");
 }
-BENCHMARK(BM_ClientAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ClientAgainstCurl)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kClientRuns);
 
 /// A share page of about `size` bytes with the address between its markers near the end.
 std::string NamiPage(size_t size)

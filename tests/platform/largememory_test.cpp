@@ -14,8 +14,8 @@ namespace {
 // on a huge page boundary, where the kernel can back them with huge pages.
 TEST(LargeMemory, ZeroedMemoryOfEverySize)
 {
-    const size_t sizes[] = {0, 1, 4096, kLargeBlock - 1, kLargeBlock, kLargeBlock + 1,
-                            5 * kLargeBlock / 2};
+    const size_t sizes[] = {
+        0, 1, 4096, kLargeBlock - 1, kLargeBlock, kLargeBlock + 1, 5 * kLargeBlock / 2};
     for (size_t size : sizes) {
         SCOPED_TRACE(size);
         auto* memory = static_cast<unsigned char*>(AllocateZeroed(size));

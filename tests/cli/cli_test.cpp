@@ -43,6 +43,13 @@ struct Outcome {
     long peakKiB = 0; // the program's peak resident memory
 };
 
+/// Settings that send the 115 and Nami requests to `host` ("127.0.0.1:port").
+std::string NetdiskSettings(const std::string& host)
+{
+    return "[General]\nshare115Host=" + host + "\nshare115AltHost=" + host +
+           "\napi115Host=" + host + "\nnamiHost=" + host + "\n";
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -1097,13 +1104,9 @@ TEST_F(Cli, OptionValuesEitherWay)
 {
     const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"},"
                                "{\"Url\":\"http://u/1\"},{\"Url\":\"http://b/1\"}]}";
-    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
-        return std::vector<kolvenar::test::ServerStep>{
-            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
-    });
-    const std::string host = server.hostPort();
-    const std::string config =
-        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    kolvenar::test::ScriptedHttpServer server(
+        kolvenar::test::ScriptedHttpServer::answering(answer));
+    const std::string config = NetdiskSettings(server.hostPort());
     struct Row {
         std::vector<std::string> args;
         std::string out;
@@ -1148,13 +1151,9 @@ TEST_F(Cli, AByteOrderMarkBeforeTheFirstLineIsSkipped)
     EXPECT_TRUE(converted.out.starts_with("{\"real\":\"ftp://a/b\"")) << converted.out;
 
     const std::string answer = "{\"State\":true,\"DownloadUrl\":[{\"Url\":\"http://t/1\"}]}";
-    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
-        return std::vector<kolvenar::test::ServerStep>{
-            {kolvenar::test::ScriptedHttpServer::answer(200, answer)}};
-    });
-    const std::string host = server.hostPort();
-    const std::string config =
-        "share115Host=" + host + "\nshare115AltHost=" + host + "\napi115Host=" + host + "\n";
+    kolvenar::test::ScriptedHttpServer server(
+        kolvenar::test::ScriptedHttpServer::answering(answer));
+    const std::string config = NetdiskSettings(server.hostPort());
     const Outcome resolved = run({"115", "-"}, bom + "\r\nf8b8306197\r\n", &config);
     EXPECT_EQ(resolved.status, 0) << resolved.err;
     EXPECT_EQ(resolved.out, "http://t/1\n");
@@ -1175,8 +1174,7 @@ TEST_F(Cli, NetdiskAnswersToAFullDiskFail)
             {kolvenar::test::ScriptedHttpServer::answer(200, nami ? page : answer)}};
     });
     const std::string host = server.hostPort();
-    const std::string config = "[General]\nshare115Host=" + host + "\nshare115AltHost=" + host +
-                               "\napi115Host=" + host + "\nnamiHost=" + host + "\n";
+    const std::string config = NetdiskSettings(host);
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -1202,10 +1200,7 @@ TEST_F(Cli, OnlyRequestsLoadLibcurl)
 {
     const std::string page =
         "<a href=javascript:AddLink('http://dl.example/f/a.rar');>米人专用链接</a>";
-    kolvenar::test::ScriptedHttpServer server([&](const std::string&, int) {
-        return std::vector<kolvenar::test::ServerStep>{
-            {kolvenar::test::ScriptedHttpServer::answer(200, page)}};
-    });
+    kolvenar::test::ScriptedHttpServer server(kolvenar::test::ScriptedHttpServer::answering(page));
     const std::string config = "[General]\nnamiHost=" + server.hostPort() + "\n";
     m_environment = {{"LD_DEBUG", "libs"}};
 

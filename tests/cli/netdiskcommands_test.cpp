@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/clicommand.h"
 
-#include "tests/resolvers/fixtures.h"
 #include "scriptedhttpserver.h"
+#include "tests/resolvers/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +63,9 @@ CommandRun run(const std::vector<std::string>& args, const std::string& input = 
     return result;
 }
 
-ScriptedHttpServer::Script serving(std::string body)
-{
-    return [body](const std::string&, int) {
-        return std::vector<ServerStep>{{ScriptedHttpServer::answer(200, body)}};
-    };
-}
-
 TEST(NetdiskCommands, Resolves115Links)
 {
-    ScriptedHttpServer server(serving(test::ReadFixture("answer-ok.json")));
+    ScriptedHttpServer server(ScriptedHttpServer::answering(test::ReadFixture("answer-ok.json")));
     ConfigFile config(server.hostPort());
     const std::string link = "http://" + server.hostPort() + "/file/f8b8306197";
     struct Row {
@@ -105,8 +98,9 @@ TEST(NetdiskCommands, Resolves115Links)
 
 TEST(NetdiskCommands, FailuresGoToStandardErrorWithStatusOne)
 {
-    ScriptedHttpServer refusing(serving(test::ReadFixture("answer-refused.json")));
-    ScriptedHttpServer notJson(serving("<html>busy</html>"));
+    ScriptedHttpServer refusing(
+        ScriptedHttpServer::answering(test::ReadFixture("answer-refused.json")));
+    ScriptedHttpServer notJson(ScriptedHttpServer::answering("<html>busy</html>"));
     struct Row {
         const char* name;
         std::string host;
@@ -207,9 +201,9 @@ TEST(NetdiskCommands, FailuresSayWhatWentWrong)
 // What a server sends for the output lines is printable too.
 TEST(NetdiskCommands, ServerTextIsPrintable)
 {
-    ScriptedHttpServer server(
-        serving("{\"State\":true,\"FileName\":\"a\\u001b[2Jb.rar\",\"Sha1\":\"1\\r\\n2\","
-                "\"DownloadUrl\":[{\"Url\":\"http://x/\\u0085y\"}]}"));
+    ScriptedHttpServer server(ScriptedHttpServer::answering(
+        "{\"State\":true,\"FileName\":\"a\\u001b[2Jb.rar\",\"Sha1\":\"1\\r\\n2\","
+        "\"DownloadUrl\":[{\"Url\":\"http://x/\\u0085y\"}]}"));
     ConfigFile config(server.hostPort());
     const CommandRun result = run({"115", "--verbose", "f8b8306197"});
     EXPECT_EQ(result.status, 0);
@@ -221,7 +215,7 @@ TEST(NetdiskCommands, ServerTextIsPrintable)
 // never a link.
 TEST(NetdiskCommands, ArgumentLineFromStandardInput)
 {
-    ScriptedHttpServer server(serving(test::ReadFixture("answer-ok.json")));
+    ScriptedHttpServer server(ScriptedHttpServer::answering(test::ReadFixture("answer-ok.json")));
     ConfigFile config(server.hostPort());
     struct Row {
         const char* name;
@@ -248,7 +242,8 @@ TEST(NetdiskCommands, ArgumentLineFromStandardInput)
 
 TEST(NetdiskCommands, ResolvesNamiLinks)
 {
-    ScriptedHttpServer server(serving(test::ReadFixture("nami-page-gbk.html")));
+    ScriptedHttpServer server(
+        ScriptedHttpServer::answering(test::ReadFixture("nami-page-gbk.html")));
     ConfigFile config(server.hostPort());
     const CommandRun result = run({"nami", "http://" + server.hostPort() + "/d/3b1f0c9e"});
     EXPECT_EQ(result.status, 0);

@@ -87,6 +87,13 @@ std::string ScriptedHttpServer::answer(int status, const std::string& body,
            "\r\n" + body;
 }
 
+ScriptedHttpServer::Script ScriptedHttpServer::answering(std::string body)
+{
+    return [body = std::move(body)](const std::string&, int) {
+        return std::vector<ServerStep>{{answer(200, body)}};
+    };
+}
+
 bool ScriptedHttpServer::waitReadable(int fd, int timeoutMs) const
 {
     pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};

@@ -50,6 +50,8 @@ public:
     /// A complete answer with Content-Length.
     static std::string answer(int status, const std::string& body,
                               const std::string& extraHeaders = {});
+    /// The script that answers every request with 200 and `body`.
+    static Script answering(std::string body);
 
 private:
     void serve();

@@ -8,6 +8,7 @@
 // It prints the seconds from the text's arrival to the painted view, the rows listed and
 // the resident memory before and at the peak in MiB. Run on the offscreen platform.
 #include "core/linkcodecs.h"
+#include "ownmemory.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtclipboard.h"
@@ -25,10 +26,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 using namespace kolvenar;
+using kolvenar::bench::OwnStatusMiB;
 
 namespace {
 
@@ -36,16 +37,6 @@ class NoMessages final : public MessageBoxService {
 public:
     MessageAnswer show(const Message&) override { return MessageAnswer::Ok; }
 };
-
-double StatusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
-    }
-    return -1;
-}
 
 /// A page's list: one link a line, in turn of the four formats and plain addresses.
 QString List(int links, const CodePage& codePage)
@@ -107,7 +98,7 @@ int main(int argc, char** argv)
     shown->resize(780, 500);
     shown->show();
     QApplication::processEvents();
-    const double before = StatusMiB("VmRSS:");
+    const double before = OwnStatusMiB("VmRSS:");
 
     const auto start = std::chrono::steady_clock::now();
     if (which == "plain") {
@@ -125,6 +116,6 @@ int main(int argc, char** argv)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %.4f s, %d rows, %.1f MiB before, %.1f MiB peak\n", which.c_str(), seconds,
-                model->rowCount(), before, StatusMiB("VmHWM:"));
+                model->rowCount(), before, OwnStatusMiB("VmHWM:"));
     return model->rowCount() == count ? 0 : 1;
 }

@@ -7,12 +7,13 @@
 //   quit            "退出程序" while a 115 request waits: the time until the event loop returns
 // It prints the resident memory before, at the peak and after, in MiB, or the time in ms.
 // Every host points at a loopback server of its own; run on the offscreen platform.
-#include "tests/fakes/qtfakes.h"
+#include "ownmemory.h"
 #include "platform/codepage.h"
 #include "platform/httpclient.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/settings.h"
 #include "resolvers/resolve115.h"
+#include "tests/fakes/qtfakes.h"
 #include "ui/form1.h"
 #include "ui/netdiskactions.h"
 
@@ -29,24 +30,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 using namespace kolvenar;
+using kolvenar::bench::OwnStatusMiB;
 
 namespace {
-
-/// VmRSS or VmHWM of this process, in MiB.
-double StatusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
-    }
-    return -1;
-}
 
 /// Answers every request on 127.0.0.1 the same way: an endless body, a fixed answer, or
 /// nothing at all.
@@ -150,7 +140,7 @@ int main(int argc, char** argv)
         return 1;
     form.show();
     QCoreApplication::processEvents();
-    const double before = StatusMiB("VmRSS:");
+    const double before = OwnStatusMiB("VmRSS:");
 
     if (which == "quit") {
         using Clock = std::chrono::steady_clock;
@@ -184,6 +174,6 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     std::printf("%s: %.0f MiB before, %.0f MiB peak, %.0f MiB after\n", which.c_str(), before,
-                StatusMiB("VmHWM:"), StatusMiB("VmRSS:"));
+                OwnStatusMiB("VmHWM:"), OwnStatusMiB("VmRSS:"));
     return 0;
 }
